@@ -1,0 +1,135 @@
+#include "app/quorvane_form.h"
+
+#include "app/number_text.h"
+#include "app/texts.h"
+#include "platform/token_splitter.h"
+#include "server/command_texts.h"
+#include "server/commands.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int kInstallerInfoLabel = 3;
+
+std::wstring ReplaceAll(std::wstring text, const std::wstring& find, const std::wstring& with) {
+    for (std::size_t at = text.find(find); at != std::wstring::npos;
+         at = text.find(find, at + with.size())) {
+        text.replace(at, find.size(), with);
+    }
+    return text;
+}
+
+// Failures that no handler catches leave the handler as UnexpectedError.
+template <typename T>
+T ValueOrThrow(Result<T> result) {
+    if (!result.ok()) throw UnexpectedError(result.error());
+    return std::move(result.value());
+}
+
+}  // namespace
+
+frmQuorvane::frmQuorvane(View& view, FormServices services)
+    : view_(view), services_(std::move(services)), probe_(services_.files) {}
+
+LoadOutcome frmQuorvane::Form_Load() {
+    std::wstring arguments = services_.argumentText;
+    TokenSplitter splitter;
+    const std::wstring delimiter = L" ";
+    const std::wstring quote = L"\"";
+    state_.Hersteller = splitter.NextToken(arguments, delimiter, quote);
+    state_.Anwendung = splitter.NextToken(arguments, delimiter, quote);
+    state_.DefaultUpdateURL = splitter.NextToken(arguments, delimiter, quote);
+    state_.UpdateConfigFile = splitter.NextToken(arguments, delimiter, quote);
+    if (state_.Hersteller.empty() || state_.Anwendung.empty() || state_.DefaultUpdateURL.empty() ||
+        state_.UpdateConfigFile.empty()) {
+        view_.ShowMessage(texts::kUsage, MessageIcon::kCritical, texts::kDefaultTitle);
+        return LoadOutcome::kEndProcess;
+    }
+
+    registryReader_ = services_.createRegistryReader();
+    registryReader_->RootKey = kHkeyLocalMachine;
+    registryReader_->KeyPath = L"Software\\" + state_.Hersteller + L"\\" + state_.Anwendung;
+    registryReader_->Section = L"General";
+    registryReader_->ValueName = L"Installed";
+    registryReader_->DefaultValue = L"";
+    if (LeadingNumber(ValueOrThrow(registryReader_->ReadValue())) == 0) {
+        view_.ShowMessage(texts::kNotInstalled, MessageIcon::kCritical, texts::kWindowCaption);
+        return LoadOutcome::kEndProcess;
+    }
+
+    settingsStore_ = services_.createSettingsStore();
+    settingsStore_->Attach(state_.Hersteller, state_.Anwendung);
+    if (!settingsStore_->IsAttached()) {
+        view_.ShowMessage(texts::kNotAttached, MessageIcon::kCritical, texts::kWindowCaption);
+        return LoadOutcome::kEndProcess;
+    }
+
+    state_.UpdateFolder = ValueOrThrow(
+        settingsStore_->ReadSetting(texts::kSettingsSection, texts::kLocalUpdateUrlKey));
+    view_.SetFolderText(state_.UpdateFolder);
+    ReadInstallerName();
+    CheckUpdateFolder();
+    view_.EnableButton(Button::kSetup, state_.FolderWritable);
+    return LoadOutcome::kShowWindow;
+}
+
+void frmQuorvane::ReadInstallerName() {
+    auto name = ReadInstallerNameFrom(services_.files,
+                                      services_.programFolder + state_.UpdateConfigFile,
+                                      services_.codePage);
+    if (!name.ok()) {
+        state_.InstallerKnown = false;
+        return;
+    }
+    if (name.value().empty()) {
+        state_.InstallerKnown = false;
+        return;
+    }
+    view_.SetInfoCaption(kInstallerInfoLabel,
+                         ReplaceAll(view_.InfoCaption(kInstallerInfoLabel),
+                                    texts::kInstallerMarker, name.value()));
+    state_.InstallerKnown = true;
+}
+
+void frmQuorvane::CheckUpdateFolder() {
+    state_.FolderWritable = false;
+    state_.UpdateFolder = view_.FolderText();
+    if (state_.UpdateFolder.empty() || state_.UpdateFolder.back() != L'\\') {
+        state_.UpdateFolder += L'\\';
+    }
+    if (state_.UpdateFolder.size() < 3) return;
+    state_.FolderWritable = probe_.IsWritable(state_.UpdateFolder);
+}
+
+void frmQuorvane::tmrHelp_Timer() {
+    CheckUpdateFolder();
+    view_.EnableButton(Button::kSetup, state_.FolderWritable);
+    view_.EnableButton(Button::kCopy, state_.FolderWritable && state_.InstallerKnown);
+}
+
+CommandContext frmQuorvane::CommandContextNow() {
+    return CommandContext{services_.files,          *settingsStore_,         services_.codePage,
+                          services_.programFolder,  state_.UpdateFolder,     state_.UpdateConfigFile,
+                          state_.DefaultUpdateURL};
+}
+
+void frmQuorvane::Finish(const CommandOutcome& outcome) {
+    view_.ShowMessage(outcome.message, outcome.icon, texts::kDefaultTitle);
+    if (outcome.succeeded) view_.CloseWindow();
+}
+
+void frmQuorvane::cmdSetup_Click() { Finish(SetUpLocalServer(CommandContextNow())); }
+
+void frmQuorvane::cmdReset_Click() { Finish(ResetToInternet(CommandContextNow())); }
+
+void frmQuorvane::cmdCopy_Click() { Finish(ExtractInstaller(CommandContextNow())); }
+
+void frmQuorvane::cmdBrowse_Click() {
+    const std::wstring folder = ValueOrThrow(view_.PickFolder(texts::kWindowCaption));
+    if (!folder.empty()) view_.SetFolderText(folder);
+    view_.FocusFolderField();
+}
+
+void frmQuorvane::cmdCancel_Click() { view_.CloseWindow(); }
+
+}  // namespace tarnwick

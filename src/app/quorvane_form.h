@@ -1,0 +1,72 @@
+// The window frmQuorvane without its Win32 body: its state, the start-up sequence and one
+// handler per event. It reaches the screen through View and the outside world through the
+// services it is given, so that it runs in unit tests as it runs in the program.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/view.h"
+#include "app/write_probe.h"
+#include "platform/file_system.h"
+#include "platform/registry_reader.h"
+#include "platform/settings_store.h"
+#include "server/commands.h"
+
+namespace tarnwick {
+
+struct FormServices {
+    std::wstring argumentText;  // the command line without the program's name
+    std::function<std::unique_ptr<RegistryReader>()> createRegistryReader;
+    std::function<std::unique_ptr<SettingsStore>()> createSettingsStore;
+    FileSystem& files;
+    unsigned codePage;          // of the updater configuration file
+    std::wstring programFolder;  // ends in "\"
+};
+
+// The window's state; only the handlers change it.
+struct FormState {
+    std::wstring Hersteller;
+    std::wstring Anwendung;
+    std::wstring DefaultUpdateURL;
+    std::wstring UpdateConfigFile;
+    std::wstring UpdateFolder;
+    bool FolderWritable = false;
+    bool InstallerKnown = false;
+};
+
+enum class LoadOutcome { kShowWindow, kEndProcess };
+
+class frmQuorvane {
+public:
+    frmQuorvane(View& view, FormServices services);
+
+    // The start-up sequence. kEndProcess after a start-up message: the window is not shown.
+    LoadOutcome Form_Load();
+
+    void cmdSetup_Click();
+    void cmdReset_Click();
+    void cmdCopy_Click();
+    void cmdBrowse_Click();
+    void cmdCancel_Click();
+    void tmrHelp_Timer();
+
+    const FormState& State() const { return state_; }
+
+private:
+    void CheckUpdateFolder();
+    void ReadInstallerName();
+    // Shows the outcome of a command and closes the window when it succeeded.
+    void Finish(const CommandOutcome& outcome);
+    CommandContext CommandContextNow();
+
+    View& view_;
+    FormServices services_;
+    FormState state_;
+    std::unique_ptr<RegistryReader> registryReader_;
+    std::unique_ptr<SettingsStore> settingsStore_;
+    WriteProbe probe_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,42 @@
+// The German texts of the window and its start-up.
+#pragma once
+
+namespace tarnwick::texts {
+
+// The window's caption has two blanks; the title of an ordinary message box has one.
+inline constexpr wchar_t kWindowCaption[] = L"Updates  konfigurieren";
+inline constexpr wchar_t kDefaultTitle[] = L"Updates konfigurieren";
+
+inline constexpr wchar_t kUsage[] =
+    L"Bitte verwenden Sie die folgende Syntax für den Programm-Aufruf: \r\n\r\n"
+    L"  \"Tarnwick <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile>\"";
+inline constexpr wchar_t kNotInstalled[] =
+    L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).";
+inline constexpr wchar_t kNotAttached[] =
+    L"Anwendung konnte nicht angemeldet werden (Installationsfehler).";
+inline constexpr wchar_t kUnexpectedError[] = L"Unerwarteter Fehler: ";
+
+inline constexpr wchar_t kInstallerMarker[] = L"<UPDATE_EXE>";
+inline constexpr wchar_t kProbeFileName[] = L"Dummy.txt";
+
+inline constexpr wchar_t kFrameCaption[] = L"Update Server einrichten";
+inline constexpr wchar_t kFolderLabel[] = L"Pfadname:";
+inline constexpr wchar_t kBrowseCaption[] = L"...";
+inline constexpr wchar_t kInfo0[] =
+    L"Geben Sie bitte einen Pfad zu einem Verzeichnis auf einem Server in Ihrem lokalen "
+    L"Netzwerk (LAN) ein.";
+inline constexpr wchar_t kInfo1[] =
+    L"Die aktuellen Updates werden dann aus diesem Verzeichnis kopiert und installiert.";
+inline constexpr wchar_t kInfo2[] =
+    L"Mit 'Server zurücksetzen' können Sie die Standardeinstellung (Aktualisierung über das "
+    L"Internet) reaktivieren.";
+inline constexpr wchar_t kInfo3[] =
+    L"Benutzen Sie die Schaltfläche 'Update extrahieren', um das Installationsprogramm "
+    L"(<UPDATE_EXE>) in das angegebene Verzeichnis zu kopieren und die Aktualisierung der "
+    L"Arbeitsplätze manuell vorzunehmen.";
+inline constexpr wchar_t kSetupCaption[] = L"Server &festlegen";
+inline constexpr wchar_t kResetCaption[] = L"Server &zurücksetzen";
+inline constexpr wchar_t kCopyCaption[] = L"Update e&xtrahieren";
+inline constexpr wchar_t kCancelCaption[] = L"Abbrechen";
+
+}  // namespace tarnwick::texts

@@ -1,0 +1,33 @@
+// What the window's logic asks of the screen. The Win32 window implements it; tests use a
+// recording fake.
+#pragma once
+
+#include <string>
+
+#include "platform/error.h"
+#include "platform/message_box.h"
+
+namespace tarnwick {
+
+enum class Button { kSetup, kReset, kCopy, kCancel, kBrowse };
+
+class View {
+public:
+    virtual ~View() = default;
+
+    virtual std::wstring FolderText() = 0;
+    virtual void SetFolderText(const std::wstring& text) = 0;
+    virtual void FocusFolderField() = 0;
+    virtual std::wstring InfoCaption(int index) = 0;
+    virtual void SetInfoCaption(int index, const std::wstring& caption) = 0;
+    virtual void EnableButton(Button button, bool enabled) = 0;
+    // Modal, with one OK button.
+    virtual void ShowMessage(const std::wstring& text, MessageIcon icon,
+                             const std::wstring& title) = 0;
+    // The system's folder picker, owned by the window: the chosen folder, or the empty text.
+    virtual Result<std::wstring> PickFolder(const std::wstring& title) = 0;
+    // Unloads the window, which ends the program.
+    virtual void CloseWindow() = 0;
+};
+
+}  // namespace tarnwick

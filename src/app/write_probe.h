@@ -1,0 +1,29 @@
+// Finds out whether files can be created and deleted in a folder, by creating, closing and
+// deleting an empty probe file. It never empties or deletes a file that it did not create.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tarnwick {
+
+class WriteProbe {
+public:
+    explicit WriteProbe(FileSystem& files) : files_(files) {}
+
+    // `folder` ends in "\".
+    bool IsWritable(const std::wstring& folder);
+
+private:
+    // Creates a new probe file: "Dummy.txt", or a unique name where that exists already.
+    Result<std::wstring> CreateProbeFile(const std::wstring& folder);
+
+    FileSystem& files_;
+    // Probe files this process created but could not delete, by folder. The next probe of
+    // that folder deletes its own leftover instead of leaving one more behind.
+    std::map<std::wstring, std::wstring> leftovers_;
+};
+
+}  // namespace tarnwick

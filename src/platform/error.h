@@ -1,0 +1,78 @@
+// Failures as the system reports them: a Win32 error code and the text shown to the user.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tarnwick {
+
+// Win32 error codes the portable code tests for or produces. The POSIX layer maps errno to
+// these so that the same logic runs natively.
+namespace win32_error {
+constexpr std::uint32_t kFileNotFound = 2;
+constexpr std::uint32_t kPathNotFound = 3;
+constexpr std::uint32_t kAccessDenied = 5;
+constexpr std::uint32_t kNotEnoughMemory = 8;
+constexpr std::uint32_t kWriteFault = 29;
+constexpr std::uint32_t kReadFault = 30;
+constexpr std::uint32_t kGeneralFailure = 31;
+constexpr std::uint32_t kFileExists = 80;
+constexpr std::uint32_t kInvalidParameter = 87;
+constexpr std::uint32_t kDiskFull = 112;
+constexpr std::uint32_t kInvalidName = 123;
+constexpr std::uint32_t kAlreadyExists = 183;
+constexpr std::uint32_t kFilenameTooLong = 206;
+constexpr std::uint32_t kNoUnicodeTranslation = 1113;
+}  // namespace win32_error
+
+// Codes of Tarnwick's own failures carry the customer bit, so they never collide with the
+// system's; their description is Tarnwick's own German text.
+namespace own_error {
+constexpr std::uint32_t kSameFolder = 0x20000001;
+constexpr std::uint32_t kNotRepresentable = 0x20000002;
+constexpr std::uint32_t kFolderNotWritable = 0x20000003;
+}  // namespace own_error
+
+struct Error {
+    std::uint32_t code = 0;
+    std::wstring description;
+};
+
+// The system's description of a Win32 error code, without its final line end and period.
+std::wstring DescribeSystemError(std::uint32_t code);
+
+inline Error SystemError(std::uint32_t code) { return Error{code, DescribeSystemError(code)}; }
+
+// Empty on success.
+using Status = std::optional<Error>;
+
+template <typename T>
+class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return value_.has_value(); }
+    T& value() { return *value_; }
+    const T& value() const { return *value_; }
+    const Error& error() const { return error_; }
+
+private:
+    std::optional<T> value_;
+    Error error_;
+};
+
+// A failure that no handler catches. It travels to the top of the event that raised it,
+// where it is reported as an unexpected error and the program ends.
+class UnexpectedError {
+public:
+    explicit UnexpectedError(Error error) : error_(std::move(error)) {}
+    const Error& error() const { return error_; }
+
+private:
+    Error error_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,44 @@
+// The three server commands: set up the local update server, reset to updates from the
+// internet, extract the installer. Each returns the message to show.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
+
+namespace tarnwick {
+
+struct CommandContext {
+    FileSystem& files;
+    SettingsStore& settings;
+    unsigned codePage;
+    std::wstring programFolder;     // ends in "\"
+    std::wstring updateFolder;      // ends in "\"
+    std::wstring updateConfigFile;  // file name of the updater configuration file
+    std::wstring defaultUpdateUrl;
+};
+
+struct CommandOutcome {
+    bool succeeded = false;
+    std::wstring message;
+    MessageIcon icon = MessageIcon::kInformation;
+};
+
+// Rewrites the configuration file into the update folder, copies the installer beside it
+// and records the folder. A failure names the stage it happened in; nothing is undone.
+CommandOutcome SetUpLocalServer(const CommandContext& context);
+
+// Records that updates come from the internet again. A settings failure is not caught: it
+// leaves as UnexpectedError.
+CommandOutcome ResetToInternet(const CommandContext& context);
+
+// Copies the installer named in the configuration file into the update folder.
+CommandOutcome ExtractInstaller(const CommandContext& context);
+
+// The installer name that the configuration file in the program folder gives now.
+Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring& path,
+                                           unsigned codePage);
+
+}  // namespace tarnwick

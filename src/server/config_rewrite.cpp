@@ -1,0 +1,84 @@
+#include "server/config_rewrite.h"
+
+#include "server/installer_entry.h"
+#include "server/line_reader.h"
+#include "server/same_folder.h"
+#include "server/staged_file.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kFlushSize = 256 * 1024;
+
+Error NotRepresentable(const std::wstring& folder) {
+    return Error{own_error::kNotRepresentable,
+                 L"Der Verzeichnisname \"" + folder +
+                     L"\" enthält Zeichen, die in der Codepage der Konfigurationsdatei nicht "
+                     L"darstellbar sind"};
+}
+
+}  // namespace
+
+std::string ReplaceOccurrences(std::string_view line, std::string_view find,
+                               std::string_view replacement, const CodePageLayout& layout) {
+    if (find.empty()) return std::string(line);
+    std::string changed;
+    std::size_t copied = 0;    // everything before this is in `changed`
+    std::size_t boundary = 0;  // a character boundary at or after `copied`
+    for (;;) {
+        const std::size_t hit = line.find(find, boundary);
+        if (hit == std::string_view::npos) break;
+        while (boundary < hit) boundary += CharacterLength(layout, line, boundary);
+        if (boundary != hit) continue;  // inside a multi-byte character: search on from here
+        changed.append(line.substr(copied, hit - copied));
+        changed.append(replacement);
+        copied = boundary = hit + find.size();
+    }
+    changed.append(line.substr(copied));
+    return changed;
+}
+
+Result<std::wstring> RewriteForLocalServer(FileSystem& files, const RewriteRequest& request) {
+    const auto layout = LayoutOfCodePage(request.codePage);
+    if (!layout) return SystemError(win32_error::kInvalidParameter);
+    const auto replacement = EncodeText(request.codePage, L"file://" + request.targetFolder);
+    if (!replacement) return NotRepresentable(request.targetFolder);
+    // A URL the code page cannot represent cannot stand in the file either.
+    const std::string find = EncodeText(request.codePage, request.defaultUpdateUrl).value_or("");
+
+    auto source = files.OpenForReading(request.sourceFolder + request.fileName);
+    if (!source.ok()) return source.error();
+    if (auto failure = RefuseSameFolder(files, request.sourceFolder, request.targetFolder)) {
+        return *failure;
+    }
+
+    std::wstring installerName;
+    auto write = [&](OutputFile& target) -> Status {
+        LineReader reader(*source.value());
+        std::string line;
+        std::string pending;
+        for (;;) {
+            auto more = reader.Next(line);
+            if (!more.ok()) return more.error();
+            if (!more.value()) break;
+            std::string changed = ReplaceOccurrences(line, find, *replacement, *layout);
+            if (auto value = InstallerEntryValue(changed, request.codePage, *layout)) {
+                installerName = std::move(*value);
+            }
+            pending.append(changed).append(kLineEnd);
+            if (pending.size() >= kFlushSize) {
+                if (auto failure = target.Write(pending)) return failure;
+                pending.clear();
+            }
+        }
+        if (pending.empty()) return std::nullopt;
+        return target.Write(pending);
+    };
+    if (auto failure = WriteStaged(files, request.targetFolder, request.fileName, write)) {
+        return *failure;
+    }
+    return installerName;
+}
+
+}  // namespace tarnwick

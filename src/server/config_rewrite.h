@@ -1,0 +1,32 @@
+// Rewrites the updater configuration file for a local update server.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+
+namespace tarnwick {
+
+// Replaces every occurrence of `find` in `line` by `replacement`: exact, from left to right,
+// without overlap, never searching inserted text, and only at character boundaries of the
+// code page so that no match starts inside a multi-byte character.
+std::string ReplaceOccurrences(std::string_view line, std::string_view find,
+                               std::string_view replacement, const CodePageLayout& layout);
+
+struct RewriteRequest {
+    std::wstring sourceFolder;      // the program folder, ending in "\"
+    std::wstring targetFolder;      // the update folder, ending in "\"
+    std::wstring fileName;          // the configuration file's name in both folders
+    std::wstring defaultUpdateUrl;  // the text to find; "file://" + targetFolder replaces it
+    unsigned codePage = 0;          // of the configuration file
+};
+
+// Writes the source line by line into the target, each line ending in CR LF, with the
+// default URL replaced. Returns the value of the last installer entry of the changed lines,
+// or the empty text. The target only ever holds the earlier file or the complete new one,
+// and a target folder that is the source folder is refused.
+Result<std::wstring> RewriteForLocalServer(FileSystem& files, const RewriteRequest& request);
+
+}  // namespace tarnwick

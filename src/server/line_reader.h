@@ -1,0 +1,27 @@
+// Reads the lines of the configuration file: a line ends at CR or CR LF; a lone LF belongs
+// to the line.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tarnwick {
+
+class LineReader {
+public:
+    explicit LineReader(InputFile& file) : file_(file) {}
+
+    // Stores the next line, without its end, in `line`. False at the end of the file.
+    Result<bool> Next(std::string& line);
+
+private:
+    Status Fill();
+
+    InputFile& file_;
+    std::string buffer_;
+    std::size_t position_ = 0;
+    bool endOfFile_ = false;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include "app/quorvane_form.h"
+#include "support/case_name.h"
+#include "support/fakes.h"
+#include "support/temp_folder.h"
+
+namespace tarnwick {
+namespace {
+
+using testing::CallLog;
+using testing::FakeRegistryReader;
+using testing::FakeSettingsStore;
+using testing::FakeView;
+using testing::TempFolder;
+
+constexpr wchar_t kArguments[] = L"Acme \"Big Tool\" http://upd.example.invalid/ update.ini";
+constexpr wchar_t kUsage[] =
+    L"Bitte verwenden Sie die folgende Syntax für den Programm-Aufruf: \r\n\r\n"
+    L"  \"Tarnwick <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile>\"";
+constexpr wchar_t kInfo3[] = L"Installationsprogramm (<UPDATE_EXE>) kopieren";
+
+// The window's logic with fake components whose calls go into one log.
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() { view_.info[3] = kInfo3; }
+
+    frmQuorvane& Form(const std::wstring& arguments = kArguments) {
+        FormServices services{
+            arguments,
+            [this] { return std::make_unique<FakeRegistryReader>(log_, installed_); },
+            [this] {
+                auto store = std::make_unique<FakeSettingsStore>(log_);
+                store->attachable = attachable_;
+                store->values = settings_;
+                settingsStore_ = store.get();
+                return store;
+            },
+            *files_, 1252, program_.Path()};
+        form_ = std::make_unique<frmQuorvane>(view_, std::move(services));
+        return *form_;
+    }
+
+    std::optional<std::wstring> installed_ = L"1";
+    bool attachable_ = true;
+    std::map<std::wstring, std::wstring> settings_;
+    TempFolder program_;
+    TempFolder target_;
+    std::unique_ptr<FileSystem> files_ = CreateSystemFileSystem();
+    CallLog log_;
+    FakeView view_;
+    FakeSettingsStore* settingsStore_ = nullptr;
+    std::unique_ptr<frmQuorvane> form_;
+};
+
+TEST_F(FormTest, StartUpReadsArgumentsRecordAndSettingsInOrder) {
+    settings_[L"Settings\\LocalUpdateURL"] = target_.Path();
+    program_.Write(L"update.ini", "ServerFileName=\"setup.exe\"\r\n");
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    EXPECT_EQ(log_, (CallLog{L"ReadValue 2147483650 Software\\Acme\\Big Tool General Installed",
+                             L"Attach Acme Big Tool", L"ReadSetting Settings LocalUpdateURL"}));
+    EXPECT_EQ(form.State().Hersteller, L"Acme");
+    EXPECT_EQ(form.State().Anwendung, L"Big Tool");
+    EXPECT_EQ(form.State().DefaultUpdateURL, L"http://upd.example.invalid/");
+    EXPECT_EQ(form.State().UpdateConfigFile, L"update.ini");
+    EXPECT_EQ(view_.folder, target_.Path()) << "the stored folder, unchanged";
+    EXPECT_EQ(view_.info[3], L"Installationsprogramm (setup.exe) kopieren");
+    EXPECT_TRUE(form.State().InstallerKnown);
+    EXPECT_TRUE(form.State().FolderWritable);
+    EXPECT_EQ(view_.enabled, (std::map<Button, bool>{{Button::kSetup, true}}))
+        << "the start-up sets only the set-up button";
+    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_EQ(target_.Listing(), L"") << "no probe file left behind";
+}
+
+TEST_F(FormTest, StartUpWithoutStoredFolderDisablesSetUp) {
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    EXPECT_EQ(view_.folder, L"");
+    EXPECT_EQ(form.State().UpdateFolder, L"\\");
+    EXPECT_EQ(view_.enabled, (std::map<Button, bool>{{Button::kSetup, false}}));
+    EXPECT_FALSE(form.State().InstallerKnown) << "no configuration file";
+    EXPECT_EQ(view_.info[3], kInfo3);
+}
+
+struct ExitCase {
+    const char* name;
+    const wchar_t* arguments;
+    std::optional<std::wstring> installed;
+    bool attachable;
+    const wchar_t* message;
+    const wchar_t* title;
+    std::size_t calls;  // how many component calls happened before the exit
+};
+
+class StartUpExitTest : public FormTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(StartUpExitTest, ShowsItsMessageAndEndsBeforeTheNextStep) {
+    installed_ = GetParam().installed;
+    attachable_ = GetParam().attachable;
+    frmQuorvane& form = Form(GetParam().arguments);
+    EXPECT_EQ(form.Form_Load(), LoadOutcome::kEndProcess);
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].text, GetParam().message);
+    EXPECT_EQ(view_.messages[0].icon, MessageIcon::kCritical);
+    EXPECT_EQ(view_.messages[0].title, GetParam().title);
+    EXPECT_EQ(log_.size(), GetParam().calls);
+    EXPECT_TRUE(view_.enabled.empty());
+    EXPECT_EQ(view_.folder, L"");
+}
+
+constexpr wchar_t kNotInstalled[] =
+    L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).";
+constexpr wchar_t kNotAttached[] = L"Anwendung konnte nicht angemeldet werden (Installationsfehler).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, StartUpExitTest,
+    ::testing::Values(
+        ExitCase{"NoArguments", L"", L"1", true, kUsage, L"Updates konfigurieren", 0},
+        ExitCase{"ThreeArguments", L"Acme Tool http://u/", L"1", true, kUsage,
+                 L"Updates konfigurieren", 0},
+        ExitCase{"EmptyQuotedArgument", L"Acme \"\" http://u/ u.ini", L"1", true, kUsage,
+                 L"Updates konfigurieren", 0},
+        ExitCase{"RecordMissing", kArguments, std::nullopt, true, kNotInstalled,
+                 L"Updates  konfigurieren", 1},
+        ExitCase{"RecordZero", kArguments, L"0", true, kNotInstalled, L"Updates  konfigurieren", 1},
+        ExitCase{"RecordText", kArguments, L"yes", true, kNotInstalled, L"Updates  konfigurieren",
+                 1},
+        ExitCase{"RecordEmpty", kArguments, L"", true, kNotInstalled, L"Updates  konfigurieren", 1},
+        ExitCase{"NotAttached", kArguments, L"1", false, kNotAttached, L"Updates  konfigurieren",
+                 2}),
+    testing::CaseName());
+
+TEST_F(FormTest, InstalledRecordsThatPass) {
+    for (const wchar_t* value : {L"1", L"2", L"-1", L"7abc", L"&H1F"}) {
+        installed_ = value;
+        log_.clear();
+        EXPECT_EQ(Form().Form_Load(), LoadOutcome::kShowWindow) << value;
+    }
+}
+
+TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
+    program_.Write(L"update.ini", "ServerFileName=setup.exe\r\n");
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    struct Step {
+        std::wstring field;
+        bool writable;
+    };
+    for (const Step& step : {Step{target_.Path(), true}, Step{L"", false},
+                             Step{target_.Path() + L"missing", false},
+                             Step{target_.Path().substr(0, target_.Path().size() - 1), true}}) {
+        view_.folder = step.field;
+        form.tmrHelp_Timer();
+        EXPECT_EQ(view_.enabled[Button::kSetup], step.writable);
+        EXPECT_EQ(view_.enabled[Button::kCopy], step.writable);
+        EXPECT_EQ(form.State().UpdateFolder.back(), L'\\');
+    }
+    EXPECT_EQ(view_.enabled.count(Button::kReset), 0u) << "never disabled";
+    EXPECT_EQ(view_.enabled.count(Button::kCancel), 0u);
+    EXPECT_EQ(view_.enabled.count(Button::kBrowse), 0u);
+}
+
+TEST_F(FormTest, CopyStaysDisabledWithoutInstallerEntry) {
+    program_.Write(L"update.ini", "[Update]\r\n");
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    view_.folder = target_.Path();
+    form.tmrHelp_Timer();
+    EXPECT_TRUE(view_.enabled[Button::kSetup]);
+    EXPECT_FALSE(view_.enabled[Button::kCopy]);
+}
+
+TEST_F(FormTest, SetUpUsesTheFolderOfTheLastTickAndClosesOnSuccess) {
+    program_.Write(L"update.ini", "u=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
+    program_.Write(L"s.exe", "installer");
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    view_.folder = target_.Path().substr(0, target_.Path().size() - 1);
+    form.tmrHelp_Timer();
+    form.cmdSetup_Click();
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].text, L"Der (lokale) Update-Server wurde erfolgreich festgelegt!");
+    EXPECT_EQ(view_.messages[0].title, L"Updates konfigurieren");
+    EXPECT_TRUE(view_.closed);
+    EXPECT_EQ(settingsStore_->values[L"Settings\\LocalUpdateURL"], target_.Path());
+    EXPECT_EQ(target_.Listing(), L"s.exe update.ini");
+}
+
+TEST_F(FormTest, FailedExtractKeepsTheWindowOpen) {
+    program_.Write(L"update.ini", "ServerFileName=s.exe\r\n");
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    view_.folder = target_.Path();
+    form.tmrHelp_Timer();
+    form.cmdCopy_Click();
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].icon, MessageIcon::kExclamation);
+    EXPECT_FALSE(view_.closed);
+}
+
+TEST_F(FormTest, ResetIgnoresTheFieldAndCloses) {
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    form.cmdReset_Click();
+    EXPECT_EQ(settingsStore_->values[L"Settings\\LocalUpdateURL"], L"");
+    EXPECT_EQ(settingsStore_->values[L"Settings\\UpdaterConfigFile"], L"update.ini");
+    EXPECT_EQ(view_.messages.at(0).text, L"Der (lokale) Update-Server wurde zurückgesetzt!");
+    EXPECT_TRUE(view_.closed);
+}
+
+TEST_F(FormTest, PickerFillsTheFieldOrKeepsItAndFocusesIt) {
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    view_.pickerAnswer = std::wstring(L"\\\\server\\updates");
+    form.cmdBrowse_Click();
+    EXPECT_EQ(view_.folder, L"\\\\server\\updates");
+    view_.folderFocused = false;
+    view_.pickerAnswer = std::wstring();
+    form.cmdBrowse_Click();
+    EXPECT_EQ(view_.folder, L"\\\\server\\updates") << "a cancel keeps the field";
+    EXPECT_TRUE(view_.folderFocused);
+    EXPECT_EQ(view_.pickerTitles, (std::vector<std::wstring>{L"Updates  konfigurieren",
+                                                             L"Updates  konfigurieren"}));
+    view_.pickerAnswer = SystemError(win32_error::kAccessDenied);
+    EXPECT_THROW(form.cmdBrowse_Click(), UnexpectedError);
+}
+
+TEST_F(FormTest, CancelClosesTheWindow) {
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    form.cmdCancel_Click();
+    EXPECT_TRUE(view_.closed);
+    EXPECT_TRUE(view_.messages.empty());
+}
+
+}  // namespace
+}  // namespace tarnwick

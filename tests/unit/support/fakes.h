@@ -1,0 +1,98 @@
+// In-memory stand-ins for the registry, the settings store and the screen, recording what
+// the code under test asked of them.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/view.h"
+#include "platform/registry_reader.h"
+#include "platform/settings_store.h"
+
+namespace tarnwick::testing {
+
+// What the components were asked, in order, as readable lines.
+using CallLog = std::vector<std::wstring>;
+
+class FakeRegistryReader final : public RegistryReader {
+public:
+    FakeRegistryReader(CallLog& log, std::optional<std::wstring> stored)
+        : log_(log), stored_(std::move(stored)) {}
+
+    Result<std::wstring> ReadValue() override {
+        log_.push_back(L"ReadValue " + std::to_wstring(RootKey) + L" " + KeyPath + L" " +
+                       Section + L" " + ValueName);
+        return stored_.value_or(DefaultValue);
+    }
+
+private:
+    CallLog& log_;
+    std::optional<std::wstring> stored_;
+};
+
+class FakeSettingsStore final : public SettingsStore {
+public:
+    explicit FakeSettingsStore(CallLog& log) : log_(log) {}
+
+    void Attach(const std::wstring& hersteller, const std::wstring& anwendung) override {
+        log_.push_back(L"Attach " + hersteller + L" " + anwendung);
+    }
+    bool IsAttached() const override { return attachable; }
+    Result<std::wstring> ReadSetting(const std::wstring& section, const std::wstring& key) override {
+        log_.push_back(L"ReadSetting " + section + L" " + key);
+        const auto value = values.find(section + L"\\" + key);
+        return value == values.end() ? std::wstring() : value->second;
+    }
+    Status WriteSetting(const std::wstring& section, const std::wstring& key,
+                        const std::wstring& value) override {
+        log_.push_back(L"WriteSetting " + section + L" " + key + L" " + value);
+        if (++writes == failWriteNumber) return SystemError(win32_error::kAccessDenied);
+        values[section + L"\\" + key] = value;
+        return std::nullopt;
+    }
+
+    bool attachable = true;
+    std::map<std::wstring, std::wstring> values;  // "section\key" -> value
+    int writes = 0;
+    int failWriteNumber = 0;  // the write (from 1) that fails; 0: none
+
+private:
+    CallLog& log_;
+};
+
+struct ShownMessage {
+    std::wstring text;
+    MessageIcon icon;
+    std::wstring title;
+};
+
+class FakeView final : public View {
+public:
+    std::wstring FolderText() override { return folder; }
+    void SetFolderText(const std::wstring& text) override { folder = text; }
+    void FocusFolderField() override { folderFocused = true; }
+    std::wstring InfoCaption(int index) override { return info[index]; }
+    void SetInfoCaption(int index, const std::wstring& caption) override { info[index] = caption; }
+    void EnableButton(Button button, bool isEnabled) override { enabled[button] = isEnabled; }
+    void ShowMessage(const std::wstring& text, MessageIcon icon, const std::wstring& title) override {
+        messages.push_back({text, icon, title});
+    }
+    Result<std::wstring> PickFolder(const std::wstring& title) override {
+        pickerTitles.push_back(title);
+        return pickerAnswer;
+    }
+    void CloseWindow() override { closed = true; }
+
+    std::wstring folder;
+    std::map<int, std::wstring> info;
+    std::map<Button, bool> enabled;
+    std::vector<ShownMessage> messages;
+    std::vector<std::wstring> pickerTitles;
+    Result<std::wstring> pickerAnswer = std::wstring();
+    bool folderFocused = false;
+    bool closed = false;
+};
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,122 @@
+#include "support/faulty_file_system.h"
+
+namespace tarnwick::testing {
+namespace {
+
+class FaultyInputFile final : public InputFile {
+public:
+    FaultyInputFile(FaultyFileSystem& files, std::unique_ptr<InputFile> inner,
+                    std::shared_ptr<int> openFiles)
+        : files_(files), inner_(std::move(inner)), openFiles_(std::move(openFiles)) {
+        ++*openFiles_;
+    }
+    ~FaultyInputFile() override { --*openFiles_; }
+
+    Result<std::size_t> Read(char* buffer, std::size_t capacity) override {
+        if (auto failure = files_.Enter(FileOperation::kRead)) return *failure;
+        return inner_->Read(buffer, capacity);
+    }
+
+private:
+    FaultyFileSystem& files_;
+    std::unique_ptr<InputFile> inner_;
+    std::shared_ptr<int> openFiles_;
+};
+
+class FaultyOutputFile final : public OutputFile {
+public:
+    FaultyOutputFile(FaultyFileSystem& files, std::unique_ptr<OutputFile> inner,
+                     std::shared_ptr<int> openFiles)
+        : files_(files), inner_(std::move(inner)), openFiles_(std::move(openFiles)) {
+        ++*openFiles_;
+    }
+    ~FaultyOutputFile() override {
+        if (!closed_) --*openFiles_;
+    }
+
+    Status Write(std::string_view bytes) override {
+        if (auto failure = files_.Enter(FileOperation::kWrite)) {
+            // Half of it reaches the disk, as when the medium fills up.
+            inner_->Write(bytes.substr(0, bytes.size() / 2));
+            return failure;
+        }
+        return inner_->Write(bytes);
+    }
+
+    Status Close() override {
+        if (closed_) return std::nullopt;
+        closed_ = true;
+        --*openFiles_;
+        Status failure = files_.Enter(FileOperation::kClose);
+        Status inner = inner_->Close();
+        return failure ? failure : inner;
+    }
+
+private:
+    FaultyFileSystem& files_;
+    std::unique_ptr<OutputFile> inner_;
+    std::shared_ptr<int> openFiles_;
+    bool closed_ = false;
+};
+
+}  // namespace
+
+void FaultyFileSystem::FailAt(FileOperation operation, int ordinal, std::uint32_t code) {
+    failOperation_ = operation;
+    failOrdinal_ = ordinal;
+    failCode_ = code;
+}
+
+void FaultyFileSystem::FailNth(int ordinal, std::uint32_t code) {
+    failNth_ = ordinal;
+    failCode_ = code;
+}
+
+Status FaultyFileSystem::Enter(FileOperation operation) {
+    const int ordinal = ++counts_[Index(operation)];
+    ++total_;
+    if ((failOrdinal_ != 0 && operation == failOperation_ && ordinal == failOrdinal_) ||
+        (failNth_ != 0 && total_ == failNth_)) {
+        return SystemError(failCode_);
+    }
+    return std::nullopt;
+}
+
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenForReading(const std::wstring& path) {
+    if (auto failure = Enter(FileOperation::kOpen)) return *failure;
+    auto file = inner_.OpenForReading(path);
+    if (!file.ok()) return file.error();
+    return std::unique_ptr<InputFile>(
+        new FaultyInputFile(*this, std::move(file.value()), openFiles_));
+}
+
+Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateNewFile(const std::wstring& path) {
+    if (auto failure = Enter(FileOperation::kCreate)) return *failure;
+    auto file = inner_.CreateNewFile(path);
+    if (!file.ok()) return file.error();
+    return std::unique_ptr<OutputFile>(
+        new FaultyOutputFile(*this, std::move(file.value()), openFiles_));
+}
+
+Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target) {
+    if (auto failure = Enter(FileOperation::kCopy)) return failure;
+    return inner_.CopyWholeFile(source, target);
+}
+
+Status FaultyFileSystem::MoveIntoPlace(const std::wstring& complete, const std::wstring& final) {
+    if (auto failure = Enter(FileOperation::kMove)) return failure;
+    return inner_.MoveIntoPlace(complete, final);
+}
+
+Status FaultyFileSystem::RemoveFile(const std::wstring& path) {
+    if (auto failure = Enter(FileOperation::kRemove)) return failure;
+    return inner_.RemoveFile(path);
+}
+
+Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first,
+                                            const std::wstring& second) {
+    if (auto failure = Enter(FileOperation::kIdentify)) return *failure;
+    return inner_.IsSameFolder(first, second);
+}
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "app/quorvane_form.h"
+#include "app/write_probe.h"
+#include "support/case_name.h"
+#include "support/fakes.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_folder.h"
+
+namespace tarnwick {
+namespace {
+
+using testing::CallLog;
+using testing::FakeRegistryReader;
+using testing::FakeSettingsStore;
+using testing::FakeView;
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::TempFolder;
+
+class WriteProbeTest : public ::testing::Test {
+protected:
+    TempFolder folder_;
+    std::unique_ptr<FileSystem> system_ = CreateSystemFileSystem();
+    FaultyFileSystem files_{*system_};
+    WriteProbe probe_{files_};
+};
+
+TEST_F(WriteProbeTest, WritableFolderKeepsNoProbeFile) {
+    EXPECT_TRUE(probe_.IsWritable(folder_.Path()));
+    EXPECT_EQ(folder_.Listing(), L"");
+    EXPECT_EQ(files_.OpenFiles(), 0);
+}
+
+TEST_F(WriteProbeTest, MissingFolderIsNotWritable) {
+    EXPECT_FALSE(probe_.IsWritable(folder_.Path() + L"missing\\"));
+}
+
+TEST_F(WriteProbeTest, ExistingDummyFileIsNeitherEmptiedNorDeleted) {
+    folder_.Write(L"Dummy.txt", "belongs to someone");
+    EXPECT_TRUE(probe_.IsWritable(folder_.Path()));
+    EXPECT_EQ(folder_.Read(L"Dummy.txt"), "belongs to someone");
+    EXPECT_EQ(folder_.Listing(), L"Dummy.txt");
+}
+
+TEST_F(WriteProbeTest, FileThatCannotBeDeletedFailsAndStaysAlone) {
+    files_.FailAt(FileOperation::kRemove, 1, win32_error::kAccessDenied);
+    EXPECT_FALSE(probe_.IsWritable(folder_.Path()));
+    EXPECT_EQ(folder_.Listing(), L"Dummy.txt");
+    EXPECT_EQ(folder_.Read(L"Dummy.txt"), "");
+    files_.FailAt(FileOperation::kRemove, 2, win32_error::kAccessDenied);
+    EXPECT_FALSE(probe_.IsWritable(folder_.Path())) << "the leftover still cannot be deleted";
+    EXPECT_EQ(folder_.Listing(), L"Dummy.txt") << "no second probe file";
+    EXPECT_TRUE(probe_.IsWritable(folder_.Path())) << "deletable again";
+    EXPECT_EQ(folder_.Listing(), L"");
+}
+
+TEST_F(WriteProbeTest, FailedCreateOrCloseIsNotWritable) {
+    for (const FileOperation operation : {FileOperation::kCreate, FileOperation::kClose}) {
+        FaultyFileSystem files(*system_);
+        WriteProbe probe(files);
+        files.FailAt(operation, 1, win32_error::kAccessDenied);
+        EXPECT_FALSE(probe.IsWritable(folder_.Path()));
+        EXPECT_EQ(files.OpenFiles(), 0);
+    }
+}
+
+struct FieldCase {
+    const char* name;
+    std::wstring field;       // "{T}" stands for the temporary folder without its final "\"
+    std::wstring updateFolder;
+    bool probed;              // a probe file was attempted
+};
+
+class ProbeFieldTest : public ::testing::TestWithParam<FieldCase> {};
+
+std::wstring Expand(std::wstring text, const std::wstring& folder) {
+    const auto at = text.find(L"{T}");
+    if (at != std::wstring::npos) text.replace(at, 3, folder);
+    return text;
+}
+
+TEST_P(ProbeFieldTest, TakesTheFieldAndAppendsOneBackslash) {
+    TempFolder folder;
+    const std::wstring root = folder.Path().substr(0, folder.Path().size() - 1);
+    std::unique_ptr<FileSystem> system = CreateSystemFileSystem();
+    FaultyFileSystem files(*system);
+    CallLog log;
+    FakeView view;
+    frmQuorvane form(view, FormServices{L"A B http://u/ c.ini",
+                                        [&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
+                                        [&] { return std::make_unique<FakeSettingsStore>(log); },
+                                        files, 1252, folder.Path()});
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    const int createsBefore = files.Count(FileOperation::kCreate);
+    view.folder = Expand(GetParam().field, root);
+    form.tmrHelp_Timer();
+    EXPECT_EQ(form.State().UpdateFolder, Expand(GetParam().updateFolder, root));
+    EXPECT_EQ(files.Count(FileOperation::kCreate) > createsBefore, GetParam().probed);
+    EXPECT_EQ(folder.Listing(), L"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ProbeFieldTest,
+    ::testing::Values(FieldCase{"Empty", L"", L"\\", false},
+                      FieldCase{"OneCharacter", L"C", L"C\\", false},
+                      FieldCase{"DriveOnly", L"C:", L"C:\\", true},
+                      FieldCase{"WithoutBackslash", L"{T}", L"{T}\\", true},
+                      FieldCase{"WithBackslash", L"{T}\\", L"{T}\\", true},
+                      FieldCase{"BlanksKept", L" {T} ", L" {T} \\", true}),
+    testing::CaseName());
+
+}  // namespace
+}  // namespace tarnwick
