@@ -5,7 +5,30 @@
 #include <random>
 #include <set>
 
+#include "platform/utf8.h"
+
 namespace tarnwick::testing {
+namespace {
+
+// The C++ library converts wide file names by the "C" locale outside Windows; names there
+// are UTF-8.
+std::filesystem::path ToPath(const std::wstring& name) {
+#ifdef _WIN32
+    return name;
+#else
+    return utf8::Encode(name).value();
+#endif
+}
+
+std::wstring FromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return path.wstring();
+#else
+    return utf8::Decode(path.string());
+#endif
+}
+
+}  // namespace
 
 TempFolder::TempFolder() {
     std::random_device seed;
@@ -26,13 +49,13 @@ TempFolder::~TempFolder() {
 }
 
 std::wstring TempFolder::Path() const {
-    std::wstring path = root_.wstring();
+    std::wstring path = FromPath(root_);
     if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
     return path;
 }
 
 std::filesystem::path TempFolder::Native(const std::wstring& name) const {
-    return name.empty() ? root_ : root_ / name;
+    return name.empty() ? root_ : root_ / ToPath(name);
 }
 
 void TempFolder::Write(const std::wstring& name, const std::string& bytes) const {
@@ -52,7 +75,7 @@ bool TempFolder::Exists(const std::wstring& name) const {
 std::wstring TempFolder::Listing() const {
     std::set<std::wstring> names;
     for (const auto& entry : std::filesystem::directory_iterator(root_)) {
-        names.insert(entry.path().filename().wstring());
+        names.insert(FromPath(entry.path().filename()));
     }
     std::wstring listing;
     for (const auto& name : names) listing += (listing.empty() ? L"" : L" ") + name;
