@@ -7,9 +7,12 @@
 
 namespace tarnwick {
 
-template <typename Handle, auto Close, Handle Invalid>
+// Traits name the handle type, its invalid value and how to close it.
+template <typename Traits>
 class UniqueAny {
 public:
+    using Handle = typename Traits::Handle;
+
     UniqueAny() = default;
     explicit UniqueAny(Handle handle) : handle_(handle) {}
     UniqueAny(const UniqueAny&) = delete;
@@ -26,23 +29,39 @@ public:
         reset();
         return &handle_;
     }
-    explicit operator bool() const { return handle_ != Invalid; }
-    Handle release() { return std::exchange(handle_, Invalid); }
-    void reset(Handle handle = Invalid) {
-        if (handle_ != Invalid) Close(handle_);
+    explicit operator bool() const { return handle_ != Traits::Invalid(); }
+    Handle release() { return std::exchange(handle_, Traits::Invalid()); }
+    void reset(Handle handle = Traits::Invalid()) {
+        if (handle_ != Traits::Invalid()) Traits::Close(handle_);
         handle_ = handle;
     }
 
 private:
-    Handle handle_ = Invalid;
+    Handle handle_ = Traits::Invalid();
 };
 
-inline void CloseFileHandle(HANDLE handle) { ::CloseHandle(handle); }
-inline void CloseRegistryKey(HKEY key) { ::RegCloseKey(key); }
-
 // CreateFileW reports failure with INVALID_HANDLE_VALUE, not null.
-using UniqueFile = UniqueAny<HANDLE, CloseFileHandle, INVALID_HANDLE_VALUE>;
-using UniqueKey = UniqueAny<HKEY, CloseRegistryKey, nullptr>;
+struct FileTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Handle handle) { ::CloseHandle(handle); }
+};
+
+struct KeyTraits {
+    using Handle = HKEY;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle key) { ::RegCloseKey(key); }
+};
+
+struct FontTraits {
+    using Handle = HFONT;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle font) { ::DeleteObject(font); }
+};
+
+using UniqueFile = UniqueAny<FileTraits>;
+using UniqueKey = UniqueAny<KeyTraits>;
+using UniqueFont = UniqueAny<FontTraits>;
 
 // Releases a COM interface pointer.
 template <typename Interface>

@@ -1,0 +1,21 @@
+// The window's class name and control identifiers, which the end-to-end driver shares.
+#pragma once
+
+namespace tarnwick::controls {
+
+inline constexpr wchar_t kWindowClass[] = L"TarnwickQuorvane";
+
+// IDCANCEL, so that Esc presses it.
+constexpr int kCmdCancel = 2;
+constexpr int kFraUpdateServer = 100;
+constexpr int kLblUpdateFolder = 101;
+constexpr int kTxtUpdateFolder = 102;
+constexpr int kCmdBrowse = 103;
+constexpr int kLblInfo0 = 110;  // lblInfo(0) to lblInfo(3) follow on
+constexpr int kCmdSetup = 120;
+constexpr int kCmdReset = 121;
+constexpr int kCmdCopy = 122;
+constexpr int kTmrHelp = 1;
+constexpr unsigned kTimerInterval = 500;
+
+}  // namespace tarnwick::controls

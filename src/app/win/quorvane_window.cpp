@@ -1,0 +1,380 @@
+#include "app/win/quorvane_window.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <new>
+
+#include "app/texts.h"
+#include "app/win/control_ids.h"
+#include "app/win/layout.h"
+#include "app/win/resource_ids.h"
+#include "platform/code_page.h"
+#include "platform/folder_picker.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr COLORREF kInfoTextColor = RGB(255, 0, 0);
+constexpr int kExitUnexpectedError = 2;
+constexpr int kExitStartupMessage = 1;
+
+int ToPixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), kTwipsPerInch); }
+
+int ButtonId(Button button) {
+    switch (button) {
+        case Button::kSetup:
+            return controls::kCmdSetup;
+        case Button::kReset:
+            return controls::kCmdReset;
+        case Button::kCopy:
+            return controls::kCmdCopy;
+        case Button::kCancel:
+            return controls::kCmdCancel;
+        case Button::kBrowse:
+            break;
+    }
+    return controls::kCmdBrowse;
+}
+
+bool IsInfoLabel(int id) { return id >= controls::kLblInfo0 && id < controls::kLblInfo0 + 4; }
+
+std::wstring WindowText(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Whether every information text fits its label's box in `font`.
+bool InfoTextsFit(HFONT font, UINT dpi) {
+    HDC context = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(context, font);
+    bool fits = true;
+    for (const ControlLayout& layout : kLayout) {
+        if (layout.kind != ControlKind::kInfoLabel) continue;
+        RECT box{0, 0, ToPixels(layout.width, dpi), 0};
+        DrawTextW(context, layout.caption, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        fits = fits && box.bottom <= ToPixels(layout.height, dpi) && box.right <= ToPixels(layout.width, dpi);
+    }
+    SelectObject(context, previous);
+    ReleaseDC(nullptr, context);
+    return fits;
+}
+
+// The system's message font. The layout's boxes were measured for a smaller font than some
+// systems use; where the information texts would be cut off, the same face is taken a
+// little smaller until they fit.
+UniqueFont CreateMessageFont(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    }
+    LOGFONTW font = metrics.lfMessageFont;
+    const LONG smallest = -MulDiv(7, static_cast<int>(dpi), 72);
+    for (;;) {
+        UniqueFont candidate(CreateFontIndirectW(&font));
+        if (!candidate || font.lfHeight >= smallest || InfoTextsFit(candidate.get(), dpi)) {
+            return candidate;
+        }
+        font.lfHeight = font.lfHeight < 0 ? font.lfHeight + 1 : font.lfHeight - 1;
+    }
+}
+
+struct ControlClass {
+    const wchar_t* className;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+ControlClass ClassOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::kFrame:
+            return {WC_BUTTONW, BS_GROUPBOX, 0};
+        case ControlKind::kLabel:
+            return {WC_STATICW, SS_LEFT, 0};
+        case ControlKind::kInfoLabel:
+            // An installer name with "&" in it is shown as it is.
+            return {WC_STATICW, SS_LEFT | SS_NOPREFIX, 0};
+        case ControlKind::kTextField:
+            return {WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+        case ControlKind::kButton:
+            break;
+    }
+    return {WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, 0};
+}
+
+bool IsEnterKey(const MSG& message, HWND window) {
+    return message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+           (message.hwnd == window || IsChild(window, message.hwnd));
+}
+
+std::wstring Widen(const char* text) { return DecodeText(AnsiCodePage(), text); }
+
+}  // namespace
+
+int QuorvaneWindow::Run(FormServices services) {
+    if (!Create()) return kExitUnexpectedError;
+    form_ = std::make_unique<frmQuorvane>(*this, std::move(services));
+    LoadOutcome outcome = LoadOutcome::kEndProcess;
+    if (!Guarded([&] { outcome = form_->Form_Load(); })) return exitCode_;
+    if (outcome == LoadOutcome::kEndProcess) {
+        exitCode_ = kExitStartupMessage;
+        DestroyWindow(window_);
+        return exitCode_;
+    }
+    loaded_ = true;
+    ShowCentred();
+    return RunMessageLoop();
+}
+
+bool QuorvaneWindow::Create() {
+    const INITCOMMONCONTROLSEX commonControls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&commonControls);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance_;
+    windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_TARNWICK));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARNWICK), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = controls::kWindowClass;
+    if (!RegisterClassExW(&windowClass)) return false;
+    // Hidden until the start-up sequence has passed: a failed start shows no window.
+    return CreateWindowExW(WS_EX_CONTROLPARENT, controls::kWindowClass, texts::kWindowCaption,
+                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_,
+                           this) != nullptr;
+}
+
+void QuorvaneWindow::CreateControls() {
+    for (const ControlLayout& layout : kLayout) {
+        const ControlClass controlClass = ClassOf(layout.kind);
+        CreateWindowExW(controlClass.extendedStyle, controlClass.className, layout.caption,
+                        WS_CHILD | WS_VISIBLE | controlClass.style, 0, 0, 0, 0, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_,
+                        nullptr);
+    }
+    PlaceControls();
+}
+
+void QuorvaneWindow::PlaceControls() {
+    font_ = CreateMessageFont(dpi_);
+    for (const ControlLayout& layout : kLayout) {
+        HWND control = Control(layout.id);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        int width = ToPixels(layout.width, dpi_);
+        int height = ToPixels(layout.height, dpi_);
+        if (layout.sizeToText) {
+            HDC context = GetDC(control);
+            const HGDIOBJ previous = SelectObject(context, font_.get());
+            SIZE size{};
+            GetTextExtentPoint32W(context, layout.caption, static_cast<int>(wcslen(layout.caption)),
+                                  &size);
+            SelectObject(context, previous);
+            ReleaseDC(control, context);
+            width = size.cx;
+            height = size.cy;
+        }
+        SetWindowPos(control, nullptr, ToPixels(layout.left, dpi_), ToPixels(layout.top, dpi_),
+                     width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+void QuorvaneWindow::ShowCentred() {
+    RECT frame{0, 0, ToPixels(kClientWidth, dpi_), ToPixels(kClientHeight, dpi_)};
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi_);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const int left = workArea.left + (workArea.right - workArea.left - width) / 2;
+    const int top = workArea.top + (workArea.bottom - workArea.top - height) / 2;
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+    SetFocus(Control(controls::kTxtUpdateFolder));
+}
+
+int QuorvaneWindow::RunMessageLoop() {
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // No button is the default button: Enter presses none.
+        if (window_ != nullptr && IsEnterKey(message, window_)) continue;
+        // Tab, Esc and Alt with a button's letter work as in a dialog.
+        if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return exitCode_;
+}
+
+LRESULT CALLBACK QuorvaneWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<QuorvaneWindow*>(
+            reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<QuorvaneWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            dpi_ = GetDpiForWindow(window_);
+            CreateControls();
+            // The timer runs from the moment the window exists; ticks before the end of the
+            // start-up sequence are ignored.
+            SetTimer(window_, controls::kTmrHelp, controls::kTimerInterval, nullptr);
+            return 0;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+            return 0;
+        case WM_TIMER:
+            if (wParam == controls::kTmrHelp) OnTimer();
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            KillTimer(window_, controls::kTmrHelp);
+            PostQuitMessage(exitCode_);
+            return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void QuorvaneWindow::OnCommand(int id, HWND control) {
+    if (!loaded_ || failed_) return;
+    // A click that reaches a disabled button (a keyboard shortcut, a message) does nothing.
+    if (control != nullptr && !IsWindowEnabled(control)) return;
+    switch (id) {
+        case controls::kCmdSetup:
+            Guarded([this] { form_->cmdSetup_Click(); });
+            break;
+        case controls::kCmdReset:
+            Guarded([this] { form_->cmdReset_Click(); });
+            break;
+        case controls::kCmdCopy:
+            Guarded([this] { form_->cmdCopy_Click(); });
+            break;
+        case controls::kCmdBrowse:
+            Guarded([this] { form_->cmdBrowse_Click(); });
+            break;
+        case controls::kCmdCancel:
+            Guarded([this] { form_->cmdCancel_Click(); });
+            break;
+        default:
+            break;
+    }
+}
+
+void QuorvaneWindow::OnTimer() {
+    if (!loaded_ || failed_) return;
+    Guarded([this] { form_->tmrHelp_Timer(); });
+}
+
+LRESULT QuorvaneWindow::OnColorStatic(HDC context, HWND control) {
+    if (!IsInfoLabel(GetDlgCtrlID(control))) {
+        return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                              reinterpret_cast<LPARAM>(control));
+    }
+    SetTextColor(context, kInfoTextColor);
+    SetBkColor(context, GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void QuorvaneWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    PlaceControls();
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+template <typename Handler>
+bool QuorvaneWindow::Guarded(Handler&& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const UnexpectedError& failure) {
+        EndWithUnexpectedError(failure.error().description);
+    } catch (const std::bad_alloc&) {
+        EndWithUnexpectedError(DescribeSystemError(win32_error::kNotEnoughMemory));
+    } catch (const std::exception& failure) {
+        EndWithUnexpectedError(Widen(failure.what()));
+    }
+    return false;
+}
+
+void QuorvaneWindow::EndWithUnexpectedError(const std::wstring& description) {
+    failed_ = true;
+    ShowMessageBox(MessageOwner(), texts::kUnexpectedError + description, MessageIcon::kCritical,
+                   texts::kDefaultTitle);
+    exitCode_ = kExitUnexpectedError;
+    if (window_ != nullptr) DestroyWindow(window_);
+}
+
+std::intptr_t QuorvaneWindow::MessageOwner() const {
+    return window_ != nullptr && IsWindowVisible(window_) ? reinterpret_cast<std::intptr_t>(window_)
+                                                          : 0;
+}
+
+std::wstring QuorvaneWindow::FolderText() { return WindowText(Control(controls::kTxtUpdateFolder)); }
+
+void QuorvaneWindow::SetFolderText(const std::wstring& text) {
+    SetWindowTextW(Control(controls::kTxtUpdateFolder), text.c_str());
+}
+
+void QuorvaneWindow::FocusFolderField() { SetFocus(Control(controls::kTxtUpdateFolder)); }
+
+std::wstring QuorvaneWindow::InfoCaption(int index) {
+    return WindowText(Control(controls::kLblInfo0 + index));
+}
+
+void QuorvaneWindow::SetInfoCaption(int index, const std::wstring& caption) {
+    SetWindowTextW(Control(controls::kLblInfo0 + index), caption.c_str());
+}
+
+void QuorvaneWindow::EnableButton(Button button, bool enabled) {
+    HWND control = Control(ButtonId(button));
+    if (!enabled && GetFocus() == control) {
+        // Keyboard focus must not stay on a button that no longer takes it.
+        SetFocus(GetNextDlgTabItem(window_, control, FALSE));
+    }
+    EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
+void QuorvaneWindow::ShowMessage(const std::wstring& text, MessageIcon icon,
+                                 const std::wstring& title) {
+    ShowMessageBox(MessageOwner(), text, icon, title);
+}
+
+Result<std::wstring> QuorvaneWindow::PickFolder(const std::wstring& title) {
+    return tarnwick::PickFolder(reinterpret_cast<std::intptr_t>(window_), 0, title);
+}
+
+void QuorvaneWindow::CloseWindow() { DestroyWindow(window_); }
+
+}  // namespace tarnwick

@@ -1,0 +1,68 @@
+// The Win32 body of frmQuorvane: it creates the controls, turns window messages into the
+// form's handlers and implements the View they draw on.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "app/quorvane_form.h"
+#include "app/view.h"
+#include "platform/unique_handle_win.h"
+
+namespace tarnwick {
+
+class QuorvaneWindow final : public View {
+public:
+    explicit QuorvaneWindow(HINSTANCE instance) : instance_(instance) {}
+    QuorvaneWindow(const QuorvaneWindow&) = delete;
+    QuorvaneWindow& operator=(const QuorvaneWindow&) = delete;
+
+    // Creates the window, runs the start-up, shows the window and runs its message loop.
+    // Returns the process's exit code.
+    int Run(FormServices services);
+
+    std::wstring FolderText() override;
+    void SetFolderText(const std::wstring& text) override;
+    void FocusFolderField() override;
+    std::wstring InfoCaption(int index) override;
+    void SetInfoCaption(int index, const std::wstring& caption) override;
+    void EnableButton(Button button, bool enabled) override;
+    void ShowMessage(const std::wstring& text, MessageIcon icon, const std::wstring& title) override;
+    Result<std::wstring> PickFolder(const std::wstring& title) override;
+    void CloseWindow() override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool Create();
+    void CreateControls();
+    void PlaceControls();
+    void ShowCentred();
+    int RunMessageLoop();
+
+    void OnCommand(int id, HWND control);
+    void OnTimer();
+    LRESULT OnColorStatic(HDC context, HWND control);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+
+    // Runs a handler; a failure no handler caught is reported and ends the program.
+    template <typename Handler>
+    bool Guarded(Handler&& handler);
+    void EndWithUnexpectedError(const std::wstring& description);
+
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    std::intptr_t MessageOwner() const;
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    UniqueFont font_;
+    std::unique_ptr<frmQuorvane> form_;
+    bool loaded_ = false;  // the start-up sequence has completed: events may run
+    bool failed_ = false;  // an unexpected error is being reported
+    int exitCode_ = 0;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,97 @@
+#include "e2e/scenario.h"
+
+#include <filesystem>
+#include <random>
+
+namespace tarnwick::e2e {
+namespace {
+
+std::wstring DriverFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+}  // namespace
+
+Scenario::Scenario() : maker_(L"TarnwickE2E" + std::to_wstring(std::random_device()())) {
+    std::filesystem::copy_file(DriverFolder() + L"Tarnwick.exe", program_.Native(L"Tarnwick.exe"));
+}
+
+Scenario::~Scenario() {
+    const std::wstring makerKey = L"Software\\" + maker_;
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+        HKEY software = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view, &software) ==
+            ERROR_SUCCESS) {
+            RegDeleteTreeW(software, maker_.c_str());
+            RegCloseKey(software);
+        }
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, makerKey.c_str());
+}
+
+void Scenario::Install(const std::wstring& value, REGSAM view) {
+    HKEY key = nullptr;
+    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\General";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+void Scenario::InstallNumber(DWORD value) {
+    HKEY key = nullptr;
+    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\General";
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                              KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"Installed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                   sizeof(value));
+    RegCloseKey(key);
+}
+
+void Scenario::StoreSetting(const std::wstring& name, const std::wstring& value) {
+    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\Settings";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), REG_SZ, value.c_str(),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
+std::optional<std::wstring> Scenario::Setting(const std::wstring& name) const {
+    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\Settings";
+    wchar_t value[1024] = {};
+    DWORD size = sizeof(value);
+    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return std::wstring(value);
+}
+
+std::wstring Scenario::Arguments() const {
+    return maker_ + L" \"" + kApplication + L"\" " + kDefaultUrl + L" " + kConfigName;
+}
+
+std::unique_ptr<TarnwickProcess> Scenario::Start(const std::wstring& arguments) {
+    return std::make_unique<TarnwickProcess>(program_.Path() + L"Tarnwick.exe", arguments);
+}
+
+std::unique_ptr<TarnwickProcess> Scenario::StartWindow(const std::string& config) {
+    Install(L"1");
+    program_.Write(kConfigName, config);
+    program_.Write(kInstallerName, kInstallerBytes);
+    auto process = Start(Arguments());
+    EXPECT_NE(process->WaitForWindow(), nullptr) << "the window did not appear";
+    return process;
+}
+
+std::wstring Scenario::TypedTarget() const {
+    const std::wstring path = target_.Path();
+    return path.substr(0, path.size() - 1);
+}
+
+}  // namespace tarnwick::e2e

@@ -1,0 +1,57 @@
+// One end-to-end scenario: a program folder holding its own copy of Tarnwick.exe with the
+// updater configuration file and installer beside it, a target folder, and registry keys
+// of a maker of its own. All of it is removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "e2e/tarnwick_process.h"
+#include "support/temp_folder.h"
+
+namespace tarnwick::e2e {
+
+inline constexpr wchar_t kApplication[] = L"Demo App";
+inline constexpr wchar_t kDefaultUrl[] = L"http://updates.example.invalid/demo/";
+inline constexpr wchar_t kConfigName[] = L"DemoUpdate.ini";
+inline constexpr wchar_t kInstallerName[] = L"DemoSetup.exe";
+inline constexpr char kConfigWithEntry[] =
+    "[Update]\r\nURL=http://updates.example.invalid/demo/\r\nServerFileName=\"DemoSetup.exe\"\r\n";
+inline constexpr char kConfigWithoutEntry[] =
+    "[Update]\r\nURL=http://updates.example.invalid/demo/\r\n";
+inline constexpr char kInstallerBytes[] = "MZ demo installer \x01\x02\xFF";
+
+inline constexpr wchar_t kDefaultTitle[] = L"Updates konfigurieren";
+inline constexpr wchar_t kWindowCaption[] = L"Updates  konfigurieren";
+
+class Scenario : public ::testing::Test {
+protected:
+    Scenario();
+    ~Scenario() override;
+
+    // Records the installation in HKLM; `view` KEY_WOW64_32KEY for a 32-bit installation.
+    void Install(const std::wstring& value, REGSAM view = KEY_WOW64_64KEY);
+    void InstallNumber(DWORD value);
+    void StoreSetting(const std::wstring& name, const std::wstring& value);
+    // nullopt when the value does not exist.
+    std::optional<std::wstring> Setting(const std::wstring& name) const;
+
+    // The four arguments, maker and application quoted as a script would.
+    std::wstring Arguments() const;
+    std::unique_ptr<TarnwickProcess> Start(const std::wstring& arguments);
+    // Installs, writes the configuration file and installer, starts and waits for the window.
+    std::unique_ptr<TarnwickProcess> StartWindow(const std::string& config = kConfigWithEntry);
+
+    // The target folder's path as typed by a person: without its final "\".
+    std::wstring TypedTarget() const;
+
+    testing::TempFolder program_;
+    testing::TempFolder target_;
+    std::wstring maker_;
+};
+
+}  // namespace tarnwick::e2e

@@ -1,0 +1,226 @@
+#include "e2e/tarnwick_process.h"
+
+#include <vector>
+
+namespace tarnwick::e2e {
+namespace {
+
+constexpr wchar_t kDialogClass[] = L"#32770";
+constexpr DWORD kExitWait = 30000;
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[4096] = {};
+    SendMessageTimeoutW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, nullptr);
+    return text;
+}
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    return name;
+}
+
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+// The pixels of an icon, to tell which of the system's icons a message box shows.
+std::vector<DWORD> IconPixels(HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
+    BITMAP bitmap{};
+    std::vector<DWORD> pixels;
+    HBITMAP colour = info.hbmColor != nullptr ? info.hbmColor : info.hbmMask;
+    if (GetObjectW(colour, sizeof(bitmap), &bitmap) != 0) {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(format.bmiHeader);
+        format.bmiHeader.biWidth = bitmap.bmWidth;
+        format.bmiHeader.biHeight = bitmap.bmHeight;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        pixels.resize(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+        HDC screen = GetDC(nullptr);
+        GetDIBits(screen, colour, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format,
+                  DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+    }
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+BoxIcon IdentifyIcon(HICON icon) {
+    if (icon == nullptr) return BoxIcon::kNone;
+    const std::vector<DWORD> shown = IconPixels(icon);
+    if (shown.empty()) return BoxIcon::kUnknown;
+    const struct {
+        const wchar_t* resource;
+        BoxIcon icon;
+    } candidates[] = {{IDI_HAND, BoxIcon::kCritical},
+                      {IDI_ASTERISK, BoxIcon::kInformation},
+                      {IDI_EXCLAMATION, BoxIcon::kExclamation}};
+    for (const auto& candidate : candidates) {
+        if (IconPixels(LoadIconW(nullptr, candidate.resource)) == shown) return candidate.icon;
+    }
+    return BoxIcon::kUnknown;
+}
+
+}  // namespace
+
+TarnwickProcess::TarnwickProcess(const std::wstring& exe, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &information_)) {
+        information_ = PROCESS_INFORMATION{};
+    }
+}
+
+TarnwickProcess::~TarnwickProcess() {
+    if (information_.hProcess == nullptr) return;
+    if (!HasEnded()) {
+        TerminateProcess(information_.hProcess, 99);
+        WaitForSingleObject(information_.hProcess, kExitWait);
+    }
+    CloseHandle(information_.hThread);
+    CloseHandle(information_.hProcess);
+}
+
+bool TarnwickProcess::HasEnded() const {
+    return information_.hProcess == nullptr ||
+           WaitForSingleObject(information_.hProcess, 0) == WAIT_OBJECT_0;
+}
+
+HWND TarnwickProcess::FindTopLevel(const wchar_t* className) const {
+    struct Search {
+        DWORD processId;
+        const wchar_t* className;
+        HWND found;
+    } search{information_.dwProcessId, className, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != wanted.processId || !IsWindowVisible(window)) return TRUE;
+            if (ClassName(window) != wanted.className) return TRUE;
+            wanted.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND TarnwickProcess::WaitForWindow() {
+    Eventually([this] {
+        window_ = FindTopLevel(L"TarnwickQuorvane");
+        return window_ != nullptr || HasEnded();
+    });
+    return window_;
+}
+
+HWND TarnwickProcess::WaitForMessageBox() {
+    HWND box = nullptr;
+    Eventually([&] {
+        box = FindTopLevel(kDialogClass);
+        return box != nullptr || HasEnded();
+    });
+    return box;
+}
+
+MessageBoxContent TarnwickProcess::ReadMessageBox(HWND box) const {
+    MessageBoxContent content;
+    content.title = WindowText(box);
+    for (HWND child : Children(box)) {
+        if (ClassName(child) != L"Static") continue;
+        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        if ((style & SS_TYPEMASK) == SS_ICON) {
+            content.icon = IdentifyIcon(reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)));
+        } else {
+            const std::wstring text = WindowText(child);
+            if (!text.empty()) content.text = text;
+        }
+    }
+    return content;
+}
+
+void TarnwickProcess::AnswerMessageBox(HWND box) const {
+    HWND ok = GetDlgItem(box, IDOK);
+    PostMessageW(ok != nullptr ? ok : box, BM_CLICK, 0, 0);
+    Eventually([box] { return !IsWindow(box); });
+}
+
+MessageBoxContent TarnwickProcess::ExpectMessageBox() {
+    HWND box = WaitForMessageBox();
+    if (box == nullptr) return {};
+    MessageBoxContent content = ReadMessageBox(box);
+    AnswerMessageBox(box);
+    return content;
+}
+
+int TarnwickProcess::WaitForExit() {
+    if (information_.hProcess == nullptr) return -1;
+    if (WaitForSingleObject(information_.hProcess, kExitWait) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(information_.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+HWND TarnwickProcess::Control(int id) const { return GetDlgItem(window_, id); }
+
+std::wstring TarnwickProcess::Text(int id) const { return WindowText(Control(id)); }
+
+bool TarnwickProcess::IsEnabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
+
+bool TarnwickProcess::WaitForEnabled(int id, bool enabled) const {
+    return Eventually([&] { return IsEnabled(id) == enabled; });
+}
+
+void TarnwickProcess::Type(int id, const std::wstring& text) const {
+    SendMessageTimeoutW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                        SMTO_ABORTIFHUNG, 5000, nullptr);
+}
+
+void TarnwickProcess::Click(int id) const { PostMessageW(Control(id), BM_CLICK, 0, 0); }
+
+HWND TarnwickProcess::Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(information_.dwThreadId, &info);
+    return info.hwndFocus;
+}
+
+void TarnwickProcess::PressKey(UINT virtualKey) const {
+    HWND target = Focus() != nullptr ? Focus() : window_;
+    const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | (static_cast<LPARAM>(scan) << 16));
+    PostMessageW(target, WM_KEYUP, virtualKey,
+                 1 | (static_cast<LPARAM>(scan) << 16) | (1LL << 30) | (1LL << 31));
+}
+
+void TarnwickProcess::PressAlt(wchar_t letter) const {
+    HWND target = Focus() != nullptr ? Focus() : window_;
+    const LPARAM altDown = 1 | (1LL << 29);
+    PostMessageW(target, WM_SYSKEYDOWN, VK_MENU, altDown);
+    PostMessageW(target, WM_SYSKEYDOWN, static_cast<WPARAM>(towupper(letter)), altDown);
+    PostMessageW(target, WM_SYSCHAR, letter, altDown);
+    PostMessageW(target, WM_SYSKEYUP, static_cast<WPARAM>(towupper(letter)),
+                 altDown | (1LL << 30) | (1LL << 31));
+    PostMessageW(target, WM_KEYUP, VK_MENU, 1 | (1LL << 30) | (1LL << 31));
+}
+
+void TarnwickProcess::ClickCloseBox() const { PostMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+}  // namespace tarnwick::e2e

@@ -1,0 +1,76 @@
+// A running Tarnwick.exe and what a person sees and does with it: its window, its controls,
+// its message boxes, the keyboard and the mouse.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tarnwick::e2e {
+
+enum class BoxIcon { kNone, kCritical, kInformation, kExclamation, kUnknown };
+
+struct MessageBoxContent {
+    std::wstring title;
+    std::wstring text;
+    BoxIcon icon = BoxIcon::kNone;
+};
+
+class TarnwickProcess {
+public:
+    // Starts `exe` with the argument text `arguments` appended to its quoted name.
+    TarnwickProcess(const std::wstring& exe, const std::wstring& arguments);
+    TarnwickProcess(const TarnwickProcess&) = delete;
+    TarnwickProcess& operator=(const TarnwickProcess&) = delete;
+    // Ends the process if a test left it running.
+    ~TarnwickProcess();
+
+    // The visible main window, or null when none appeared (or the process ended).
+    HWND WaitForWindow();
+    // The open message box, or null when none appeared while the process ran.
+    HWND WaitForMessageBox();
+    MessageBoxContent ReadMessageBox(HWND box) const;
+    // Presses OK.
+    void AnswerMessageBox(HWND box) const;
+    // Waits for a message box, reads it and presses OK.
+    MessageBoxContent ExpectMessageBox();
+
+    // The exit code once the process has ended; -1 when it did not end in time.
+    int WaitForExit();
+    bool HasEnded() const;
+
+    HWND Control(int id) const;
+    std::wstring Text(int id) const;
+    bool IsEnabled(int id) const;
+    // Waits until the control's enabled state is `enabled`; false when it never became so.
+    bool WaitForEnabled(int id, bool enabled) const;
+    void Type(int id, const std::wstring& text) const;
+    void Click(int id) const;
+    // Keys as the keyboard sends them to the control with the focus.
+    void PressKey(UINT virtualKey) const;
+    void PressAlt(wchar_t letter) const;
+    void ClickCloseBox() const;
+    HWND Focus() const;
+
+    HWND Window() const { return window_; }
+    DWORD ProcessId() const { return information_.dwProcessId; }
+
+private:
+    HWND FindTopLevel(const wchar_t* className) const;
+
+    PROCESS_INFORMATION information_{};
+    HWND window_ = nullptr;
+};
+
+// Polls `condition` until it holds or a generous limit has passed; the limit only keeps a
+// broken program from hanging the run.
+template <typename Condition>
+bool Eventually(Condition condition) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        if (condition()) return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+}  // namespace tarnwick::e2e
