@@ -19,7 +19,9 @@ Scenario::Scenario() : maker_(L"TarnwickE2E" + std::to_wstring(std::random_devic
     std::filesystem::copy_file(DriverFolder() + L"Tarnwick.exe", program_.Native(L"Tarnwick.exe"));
 }
 
-Scenario::~Scenario() {
+Scenario::~Scenario() { RemoveRegistryKeys(); }
+
+void Scenario::RemoveRegistryKeys() {
     const std::wstring makerKey = L"Software\\" + maker_;
     for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
         HKEY software = nullptr;

@@ -33,6 +33,9 @@ protected:
     Scenario();
     ~Scenario() override;
 
+    // Removes every registry key of the scenario's maker.
+    void RemoveRegistryKeys();
+
     // Records the installation in HKLM; `view` KEY_WOW64_32KEY for a 32-bit installation.
     void Install(const std::wstring& value, REGSAM view = KEY_WOW64_64KEY);
     void InstallNumber(DWORD value);

@@ -43,7 +43,7 @@ TEST_F(StartUpTest, InstallationRecordsThatPass) {
         EXPECT_NE(process->WaitForWindow(), nullptr) << record.name;
         process->ClickCloseBox();
         EXPECT_EQ(process->WaitForExit(), 0) << record.name;
-        this->~Scenario();  // a clean registry for the next record
+        RemoveRegistryKeys();
     }
 }
 
@@ -64,7 +64,7 @@ TEST_F(StartUpTest, ApplicationNotInstalledEndsWithItsMessage) {
         EXPECT_EQ(box.icon, BoxIcon::kCritical) << record.name;
         EXPECT_EQ(process->WaitForExit(), 1) << record.name;
         EXPECT_EQ(process->WaitForWindow(), nullptr) << record.name;
-        this->~Scenario();
+        RemoveRegistryKeys();
     }
 }
 

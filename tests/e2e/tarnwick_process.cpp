@@ -33,46 +33,79 @@ std::vector<HWND> Children(HWND parent) {
     return children;
 }
 
-// The pixels of an icon, to tell which of the system's icons a message box shows.
-std::vector<DWORD> IconPixels(HICON icon) {
-    ICONINFO info{};
-    if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
-    BITMAP bitmap{};
-    std::vector<DWORD> pixels;
-    HBITMAP colour = info.hbmColor != nullptr ? info.hbmColor : info.hbmMask;
-    if (GetObjectW(colour, sizeof(bitmap), &bitmap) != 0) {
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof(format.bmiHeader);
-        format.bmiHeader.biWidth = bitmap.bmWidth;
-        format.bmiHeader.biHeight = bitmap.bmHeight;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
-        pixels.resize(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, colour, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format,
-                  DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
-    }
-    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
-    if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+// Reads a bitmap selected into `context` as top-down 32-bit pixels.
+std::vector<DWORD> Pixels(HDC context, HBITMAP bitmap, int width, int height) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
+    GetDIBits(context, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+    for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
 }
 
-BoxIcon IdentifyIcon(HICON icon) {
-    if (icon == nullptr) return BoxIcon::kNone;
-    const std::vector<DWORD> shown = IconPixels(icon);
-    if (shown.empty()) return BoxIcon::kUnknown;
+// Draws on a bitmap of the given size and returns its pixels; `paint` gets the context.
+template <typename Paint>
+std::vector<DWORD> Render(int width, int height, Paint paint) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    paint(memory, screen);
+    SelectObject(memory, previous);
+    std::vector<DWORD> pixels = Pixels(memory, bitmap, width, height);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// Tells which of the system's icons a message box shows by comparing what is on the screen
+// with each candidate drawn on the same background. Icon handles of another process cannot
+// be read, but their pixels on the screen can.
+BoxIcon IdentifyIcon(HWND iconControl) {
+    RECT area{};
+    GetClientRect(iconControl, &area);
+    POINT origin{0, 0};
+    ClientToScreen(iconControl, &origin);
+    const int width = area.right;
+    const int height = area.bottom;
+    if (width <= 0 || height <= 0) return BoxIcon::kNone;
+    const std::vector<DWORD> shown = Render(width, height, [&](HDC memory, HDC screen) {
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    });
+    const DWORD background = shown.front();
     const struct {
         const wchar_t* resource;
         BoxIcon icon;
     } candidates[] = {{IDI_HAND, BoxIcon::kCritical},
                       {IDI_ASTERISK, BoxIcon::kInformation},
                       {IDI_EXCLAMATION, BoxIcon::kExclamation}};
+    BoxIcon best = BoxIcon::kUnknown;
+    std::size_t fewestDifferences = shown.size() / 20;  // a match differs in under 5 %
     for (const auto& candidate : candidates) {
-        if (IconPixels(LoadIconW(nullptr, candidate.resource)) == shown) return candidate.icon;
+        HICON icon = static_cast<HICON>(
+            LoadImageW(nullptr, candidate.resource, IMAGE_ICON, width, height, LR_SHARED));
+        const std::vector<DWORD> drawn = Render(width, height, [&](HDC memory, HDC) {
+            HBRUSH brush = CreateSolidBrush(RGB(GetBValue(background), GetGValue(background),
+                                                GetRValue(background)));
+            const RECT all{0, 0, width, height};
+            FillRect(memory, &all, brush);
+            DeleteObject(brush);
+            DrawIconEx(memory, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+        });
+        std::size_t differences = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) differences += shown[i] != drawn[i];
+        if (differences < fewestDifferences) {
+            fewestDifferences = differences;
+            best = candidate.icon;
+        }
     }
-    return BoxIcon::kUnknown;
+    return best;
 }
 
 }  // namespace
@@ -147,7 +180,7 @@ MessageBoxContent TarnwickProcess::ReadMessageBox(HWND box) const {
         if (ClassName(child) != L"Static") continue;
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
         if ((style & SS_TYPEMASK) == SS_ICON) {
-            content.icon = IdentifyIcon(reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)));
+            content.icon = IdentifyIcon(child);
         } else {
             const std::wstring text = WindowText(child);
             if (!text.empty()) content.text = text;
