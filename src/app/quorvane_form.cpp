@@ -122,7 +122,13 @@ void frmQuorvane::cmdSetup_Click() { Finish(SetUpLocalServer(CommandContextNow()
 
 void frmQuorvane::cmdReset_Click() { Finish(ResetToInternet(CommandContextNow())); }
 
-void frmQuorvane::cmdCopy_Click() { Finish(ExtractInstaller(CommandContextNow())); }
+void frmQuorvane::cmdCopy_Click() {
+    // Until the first tick the button is enabled whatever the folder; a folder that the last
+    // probe did not pass (the empty field gives "\", the root of the current drive) is no
+    // target for the installer.
+    if (!state_.FolderWritable) return;
+    Finish(ExtractInstaller(CommandContextNow()));
+}
 
 void frmQuorvane::cmdBrowse_Click() {
     const std::wstring folder = ValueOrThrow(view_.PickFolder(texts::kWindowCaption));

@@ -200,6 +200,26 @@ TEST_F(FormTest, FailedExtractKeepsTheWindowOpen) {
     EXPECT_FALSE(view_.closed);
 }
 
+// The extract button is enabled until the first tick; with an empty field the folder "\"
+// would be the root of the current drive.
+TEST_F(FormTest, ExtractBeforeTheFirstTickNeedsAProbedFolder) {
+    program_.Write(L"update.ini", "ServerFileName=s.exe\r\n");
+    program_.Write(L"s.exe", "installer");
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    ASSERT_EQ(form.State().UpdateFolder, L"\\");
+    form.cmdCopy_Click();
+    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_FALSE(view_.closed);
+
+    settings_[L"Settings\\LocalUpdateURL"] = target_.Path();
+    frmQuorvane& stored = Form();
+    ASSERT_EQ(stored.Form_Load(), LoadOutcome::kShowWindow);
+    stored.cmdCopy_Click();
+    EXPECT_TRUE(view_.closed) << "a stored folder that passed the probe is used at once";
+    EXPECT_EQ(target_.Listing(), L"s.exe");
+}
+
 TEST_F(FormTest, ResetIgnoresTheFieldAndCloses) {
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
