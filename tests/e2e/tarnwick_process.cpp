@@ -180,7 +180,11 @@ MessageBoxContent TarnwickProcess::ReadMessageBox(HWND box) const {
         if (ClassName(child) != L"Static") continue;
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
         if ((style & SS_TYPEMASK) == SS_ICON) {
-            content.icon = IdentifyIcon(child);
+            // The box may be on the screen a moment before its icon is painted.
+            Eventually([&] {
+                content.icon = IdentifyIcon(child);
+                return content.icon != BoxIcon::kUnknown;
+            });
         } else {
             const std::wstring text = WindowText(child);
             if (!text.empty()) content.text = text;
