@@ -74,9 +74,8 @@ LoadOutcome frmQuorvane::Form_Load() {
 }
 
 void frmQuorvane::ReadInstallerName() {
-    auto name = ReadInstallerNameFrom(services_.files,
-                                      services_.programFolder + state_.UpdateConfigFile,
-                                      services_.codePage);
+    auto name = ReadInstallerNameFrom(
+        services_.files, services_.programFolder + state_.UpdateConfigFile, services_.codePage);
     if (!name.ok()) {
         state_.InstallerKnown = false;
         return;
@@ -85,9 +84,8 @@ void frmQuorvane::ReadInstallerName() {
         state_.InstallerKnown = false;
         return;
     }
-    view_.SetInfoCaption(kInstallerInfoLabel,
-                         ReplaceAll(view_.InfoCaption(kInstallerInfoLabel),
-                                    texts::kInstallerMarker, name.value()));
+    view_.SetInfoCaption(kInstallerInfoLabel, ReplaceAll(view_.InfoCaption(kInstallerInfoLabel),
+                                                         texts::kInstallerMarker, name.value()));
     state_.InstallerKnown = true;
 }
 
@@ -108,8 +106,8 @@ void frmQuorvane::tmrHelp_Timer() {
 }
 
 CommandContext frmQuorvane::CommandContextNow() {
-    return CommandContext{services_.files,          *settingsStore_,         services_.codePage,
-                          services_.programFolder,  state_.UpdateFolder,     state_.UpdateConfigFile,
+    return CommandContext{services_.files,         *settingsStore_,     services_.codePage,
+                          services_.programFolder, state_.UpdateFolder, state_.UpdateConfigFile,
                           state_.DefaultUpdateURL};
 }
 

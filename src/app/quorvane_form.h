@@ -21,7 +21,7 @@ struct FormServices {
     std::function<std::unique_ptr<RegistryReader>()> createRegistryReader;
     std::function<std::unique_ptr<SettingsStore>()> createSettingsStore;
     FileSystem& files;
-    unsigned codePage;          // of the updater configuration file
+    unsigned codePage;           // of the updater configuration file
     std::wstring programFolder;  // ends in "\"
 };
 
@@ -39,7 +39,7 @@ struct FormState {
 enum class LoadOutcome { kShowWindow, kEndProcess };
 
 class frmQuorvane {
-public:
+  public:
     frmQuorvane(View& view, FormServices services);
 
     // The start-up sequence. kEndProcess after a start-up message: the window is not shown.
@@ -54,7 +54,7 @@ public:
 
     const FormState& State() const { return state_; }
 
-private:
+  private:
     void CheckUpdateFolder();
     void ReadInstallerName();
     // Shows the outcome of a command and closes the window when it succeeded.

@@ -12,7 +12,7 @@ namespace tarnwick {
 enum class Button { kSetup, kReset, kCopy, kCancel, kBrowse };
 
 class View {
-public:
+  public:
     virtual ~View() = default;
 
     virtual std::wstring FolderText() = 0;

@@ -10,13 +10,13 @@
 namespace tarnwick {
 
 class WriteProbe {
-public:
+  public:
     explicit WriteProbe(FileSystem& files) : files_(files) {}
 
     // `folder` ends in "\".
     bool IsWritable(const std::wstring& folder);
 
-private:
+  private:
     // Creates a new probe file: "Dummy.txt", or a unique name where that exists already.
     Result<std::wstring> CreateProbeFile(const std::wstring& folder);
 

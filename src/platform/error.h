@@ -50,7 +50,7 @@ using Status = std::optional<Error>;
 
 template <typename T>
 class Result {
-public:
+  public:
     Result(T value) : value_(std::move(value)) {}
     Result(Error error) : error_(std::move(error)) {}
 
@@ -59,7 +59,7 @@ public:
     const T& value() const { return *value_; }
     const Error& error() const { return error_; }
 
-private:
+  private:
     std::optional<T> value_;
     Error error_;
 };
@@ -67,11 +67,11 @@ private:
 // A failure that no handler catches. It travels to the top of the event that raised it,
 // where it is reported as an unexpected error and the program ends.
 class UnexpectedError {
-public:
+  public:
     explicit UnexpectedError(Error error) : error_(std::move(error)) {}
     const Error& error() const { return error_; }
 
-private:
+  private:
     Error error_;
 };
 

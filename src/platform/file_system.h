@@ -12,23 +12,25 @@
 namespace tarnwick {
 
 class InputFile {
-public:
+  public:
     virtual ~InputFile() = default;
     // Reads up to `capacity` bytes; 0 means the end of the file.
     virtual Result<std::size_t> Read(char* buffer, std::size_t capacity) = 0;
 };
 
 class OutputFile {
-public:
+  public:
     // Closes the file if Close was not called; a failure there goes unreported.
     virtual ~OutputFile() = default;
     virtual Status Write(std::string_view bytes) = 0;
-    // Flushes and closes; after it the object only awaits destruction.
+    // Waits until what was written is on the medium.
+    virtual Status Flush() = 0;
+    // Closes; after it the object only awaits destruction.
     virtual Status Close() = 0;
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) = 0;

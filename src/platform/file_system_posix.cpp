@@ -56,7 +56,7 @@ Error ErrorFromErrno(int number, const std::string& path) {
 }
 
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -73,7 +73,7 @@ public:
         descriptor_ = -1;
     }
 
-private:
+  private:
     int descriptor_;
 };
 
@@ -90,7 +90,7 @@ Status WriteAll(int descriptor, std::string_view bytes, const std::string& path)
 }
 
 class PosixInputFile final : public InputFile {
-public:
+  public:
     PosixInputFile(int descriptor, std::string path)
         : descriptor_(descriptor), path_(std::move(path)) {}
 
@@ -102,13 +102,13 @@ public:
         }
     }
 
-private:
+  private:
     Descriptor descriptor_;
     std::string path_;
 };
 
 class PosixOutputFile final : public OutputFile {
-public:
+  public:
     PosixOutputFile(int descriptor, std::string path)
         : descriptor_(descriptor), path_(std::move(path)) {}
 
@@ -116,23 +116,25 @@ public:
         return WriteAll(descriptor_.get(), bytes, path_);
     }
 
-    Status Close() override {
-        const int descriptor = descriptor_.Release();
-        if (descriptor < 0) return std::nullopt;
-        const bool synced = ::fsync(descriptor) == 0;
-        const int syncError = errno;
-        if (::close(descriptor) != 0) return ErrorFromErrno(errno, path_);
-        if (!synced && syncError != EINVAL) return ErrorFromErrno(syncError, path_);
+    Status Flush() override {
+        if (::fsync(descriptor_.get()) != 0 && errno != EINVAL) return ErrorFromErrno(errno, path_);
         return std::nullopt;
     }
 
-private:
+    Status Close() override {
+        const int descriptor = descriptor_.Release();
+        if (descriptor < 0) return std::nullopt;
+        if (::close(descriptor) != 0) return ErrorFromErrno(errno, path_);
+        return std::nullopt;
+    }
+
+  private:
     Descriptor descriptor_;
     std::string path_;
 };
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
         const std::string native = NativePath(path);
         const int descriptor = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);

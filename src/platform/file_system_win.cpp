@@ -13,23 +13,23 @@ namespace {
 Error LastError() { return SystemError(GetLastError()); }
 
 class Win32InputFile final : public InputFile {
-public:
+  public:
     explicit Win32InputFile(UniqueFile file) : file_(std::move(file)) {}
 
     Result<std::size_t> Read(char* buffer, std::size_t capacity) override {
-        const DWORD chunk = static_cast<DWORD>(
-            std::min<std::size_t>(capacity, std::numeric_limits<DWORD>::max()));
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(capacity, std::numeric_limits<DWORD>::max()));
         DWORD count = 0;
         if (!ReadFile(file_.get(), buffer, chunk, &count, nullptr)) return LastError();
         return static_cast<std::size_t>(count);
     }
 
-private:
+  private:
     UniqueFile file_;
 };
 
 class Win32OutputFile final : public OutputFile {
-public:
+  public:
     explicit Win32OutputFile(UniqueFile file) : file_(std::move(file)) {}
 
     Status Write(std::string_view bytes) override {
@@ -45,17 +45,18 @@ public:
         return std::nullopt;
     }
 
-    Status Close() override {
-        if (!file_) return std::nullopt;
-        // A failed flush means data may be missing: the file must not count as complete.
-        const bool flushed = FlushFileBuffers(file_.get()) != FALSE;
-        const DWORD flushError = GetLastError();
-        if (!CloseHandle(file_.release())) return LastError();
-        if (!flushed) return SystemError(flushError);
+    Status Flush() override {
+        if (!FlushFileBuffers(file_.get())) return LastError();
         return std::nullopt;
     }
 
-private:
+    Status Close() override {
+        if (!file_) return std::nullopt;
+        if (!CloseHandle(file_.release())) return LastError();
+        return std::nullopt;
+    }
+
+  private:
     UniqueFile file_;
 };
 
@@ -75,7 +76,7 @@ Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
 }
 
 class Win32FileSystem final : public FileSystem {
-public:
+  public:
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
         UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -105,8 +106,8 @@ public:
             return std::nullopt;
         }
         if (IsReadOnlyFile(final)) return SystemError(ERROR_ACCESS_DENIED);
-        if (!ReplaceFileW(final.c_str(), complete.c_str(), nullptr,
-                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        if (!ReplaceFileW(final.c_str(), complete.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                          nullptr, nullptr)) {
             return LastError();
         }
         return std::nullopt;

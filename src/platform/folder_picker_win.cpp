@@ -15,7 +15,7 @@ Error ComError(HRESULT result) {
 
 // Frees a string that the shell allocated with the COM allocator.
 class CoTaskString {
-public:
+  public:
     CoTaskString() = default;
     CoTaskString(const CoTaskString&) = delete;
     CoTaskString& operator=(const CoTaskString&) = delete;
@@ -23,7 +23,7 @@ public:
     wchar_t** put() { return &text_; }
     const wchar_t* get() const { return text_; }
 
-private:
+  private:
     wchar_t* text_ = nullptr;
 };
 
@@ -38,7 +38,8 @@ Result<std::wstring> PickFolder(std::intptr_t owner, std::int32_t /*flags*/,
     FILEOPENDIALOGOPTIONS options = 0;
     result = dialog->GetOptions(&options);
     if (FAILED(result)) return ComError(result);
-    result = dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    result =
+        dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
     if (FAILED(result)) return ComError(result);
     result = dialog->SetTitle(title.c_str());
     if (FAILED(result)) return ComError(result);

@@ -12,7 +12,7 @@ namespace tarnwick {
 constexpr std::uint32_t kHkeyLocalMachine = 0x80000002;
 
 class RegistryReader {
-public:
+  public:
     virtual ~RegistryReader() = default;
 
     std::uint32_t RootKey = 0;

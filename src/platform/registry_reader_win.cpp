@@ -8,14 +8,15 @@ namespace tarnwick {
 namespace {
 
 class Win32RegistryReader final : public RegistryReader {
-public:
+  public:
     Result<std::wstring> ReadValue() override {
         const HKEY root = reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(RootKey));
         const std::wstring path = KeyPath + L"\\" + Section;
         // A 64-bit installation records itself in the 64-bit view, a 32-bit one in the other.
         for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
             UniqueKey key;
-            LSTATUS status = RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | view, key.put());
+            LSTATUS status =
+                RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | view, key.put());
             if (IsAbsent(status)) continue;
             if (status != ERROR_SUCCESS) return SystemError(static_cast<std::uint32_t>(status));
             RawValue value;

@@ -10,7 +10,7 @@
 namespace tarnwick {
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     // Binds the store to the application's settings, creating its key when missing.
     virtual void Attach(const std::wstring& hersteller, const std::wstring& anwendung) = 0;

@@ -9,7 +9,7 @@ namespace tarnwick {
 namespace {
 
 class RegistrySettingsStore final : public SettingsStore {
-public:
+  public:
     void Attach(const std::wstring& hersteller, const std::wstring& anwendung) override {
         const std::wstring path = L"Software\\" + hersteller + L"\\" + anwendung;
         const LSTATUS status =
@@ -23,8 +23,8 @@ public:
     Result<std::wstring> ReadSetting(const std::wstring& section,
                                      const std::wstring& key) override {
         UniqueKey sectionKey;
-        LSTATUS status =
-            RegOpenKeyExW(application_.get(), section.c_str(), 0, KEY_QUERY_VALUE, sectionKey.put());
+        LSTATUS status = RegOpenKeyExW(application_.get(), section.c_str(), 0, KEY_QUERY_VALUE,
+                                       sectionKey.put());
         if (IsAbsent(status)) return std::wstring();
         if (status != ERROR_SUCCESS) return SystemError(static_cast<std::uint32_t>(status));
         RawValue value;
@@ -37,9 +37,9 @@ public:
     Status WriteSetting(const std::wstring& section, const std::wstring& key,
                         const std::wstring& value) override {
         UniqueKey sectionKey;
-        LSTATUS status =
-            RegCreateKeyExW(application_.get(), section.c_str(), 0, nullptr,
-                            REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, sectionKey.put(), nullptr);
+        LSTATUS status = RegCreateKeyExW(application_.get(), section.c_str(), 0, nullptr,
+                                         REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                                         sectionKey.put(), nullptr);
         if (status != ERROR_SUCCESS) return SystemError(static_cast<std::uint32_t>(status));
         const DWORD size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
         status = RegSetValueExW(sectionKey.get(), key.c_str(), 0, REG_SZ,
@@ -48,7 +48,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     UniqueKey application_;
 };
 

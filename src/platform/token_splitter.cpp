@@ -25,7 +25,8 @@ std::wstring TokenSplitter::NextToken(std::wstring& text, const std::wstring& de
             rest = close + quote.size();
         }
     } else {
-        const std::size_t end = delimiter.empty() ? std::wstring::npos : text.find(delimiter, start);
+        const std::size_t end =
+            delimiter.empty() ? std::wstring::npos : text.find(delimiter, start);
         token = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         rest = end == std::wstring::npos ? text.size() : end;
     }

@@ -6,7 +6,7 @@
 namespace tarnwick {
 
 class TokenSplitter {
-public:
+  public:
     // Returns the next argument of `text` and removes it from `text`. Delimiters before it
     // are skipped; an argument that starts with `quote` runs to the next `quote` and is
     // returned without the quotes. The empty text when no argument is left.

@@ -10,7 +10,7 @@ namespace tarnwick {
 // Traits name the handle type, its invalid value and how to close it.
 template <typename Traits>
 class UniqueAny {
-public:
+  public:
     using Handle = typename Traits::Handle;
 
     UniqueAny() = default;
@@ -36,7 +36,7 @@ public:
         handle_ = handle;
     }
 
-private:
+  private:
     Handle handle_ = Traits::Invalid();
 };
 
@@ -66,7 +66,7 @@ using UniqueFont = UniqueAny<FontTraits>;
 // Releases a COM interface pointer.
 template <typename Interface>
 class UniqueCom {
-public:
+  public:
     UniqueCom() = default;
     UniqueCom(const UniqueCom&) = delete;
     UniqueCom& operator=(const UniqueCom&) = delete;
@@ -92,7 +92,7 @@ public:
         pointer_ = nullptr;
     }
 
-private:
+  private:
     Interface* pointer_ = nullptr;
 };
 

@@ -10,7 +10,8 @@ inline constexpr wchar_t kSetupSucceeded[] =
 inline constexpr wchar_t kResetSucceeded[] = L"Der (lokale) Update-Server wurde zurückgesetzt!";
 inline constexpr wchar_t kExtractSucceeded[] =
     L"Die Installationsdatei für die Aktualisierung wurde extrahiert!";
-inline constexpr wchar_t kExtractFailedBefore[] = L"Fehler beim Extrahieren der Installationsdatei (";
+inline constexpr wchar_t kExtractFailedBefore[] =
+    L"Fehler beim Extrahieren der Installationsdatei (";
 inline constexpr wchar_t kExtractFailedAfter[] = L").";
 
 inline constexpr wchar_t kSettingsSection[] = L"Settings";

@@ -36,9 +36,9 @@ Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring
 CommandOutcome SetUpLocalServer(const CommandContext& context) {
     const wchar_t* stage = texts::kStageConfigCopy;
     auto installerName = RewriteForLocalServer(
-        context.files, RewriteRequest{context.programFolder, context.updateFolder,
-                                      context.updateConfigFile, context.defaultUpdateUrl,
-                                      context.codePage});
+        context.files,
+        RewriteRequest{context.programFolder, context.updateFolder, context.updateConfigFile,
+                       context.defaultUpdateUrl, context.codePage});
     if (!installerName.ok()) return SetupFailed(installerName.error(), stage);
 
     stage = texts::kStageInstallerCopy;
@@ -59,8 +59,8 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
 }
 
 CommandOutcome ResetToInternet(const CommandContext& context) {
-    if (auto failure =
-            context.settings.WriteSetting(texts::kSettingsSection, texts::kLocalUpdateUrlKey, L"")) {
+    if (auto failure = context.settings.WriteSetting(texts::kSettingsSection,
+                                                     texts::kLocalUpdateUrlKey, L"")) {
         throw UnexpectedError(*failure);
     }
     if (auto failure = context.settings.WriteSetting(
@@ -71,7 +71,8 @@ CommandOutcome ResetToInternet(const CommandContext& context) {
 }
 
 CommandOutcome ExtractInstaller(const CommandContext& context) {
-    if (auto failure = RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
+    if (auto failure =
+            RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
         return ExtractFailed(*failure);
     }
     auto installerName = ReadInstallerNameFrom(

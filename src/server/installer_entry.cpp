@@ -11,17 +11,16 @@ constexpr std::string_view kEntryName = "ServerFileName";
 
 char LowerAscii(char character) {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
-                                                 : character;
+                                                : character;
 }
 
 // Every ANSI code page encodes ASCII letters as single bytes, and no byte of a multi-byte
 // character is one of them at its start, so the name compares on bytes.
 bool StartsWithEntryName(std::string_view line) {
     if (line.size() < kEntryName.size()) return false;
-    return std::equal(kEntryName.begin(), kEntryName.end(), line.begin(),
-                      [](char expected, char actual) {
-                          return LowerAscii(expected) == LowerAscii(actual);
-                      });
+    return std::equal(
+        kEntryName.begin(), kEntryName.end(), line.begin(),
+        [](char expected, char actual) { return LowerAscii(expected) == LowerAscii(actual); });
 }
 
 }  // namespace

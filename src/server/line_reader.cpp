@@ -27,8 +27,8 @@ Result<bool> LineReader::Next(std::string& line) {
     for (;;) {
         const std::size_t carriageReturn = buffer_.find('\r', searchFrom);
         // A CR at the end of the buffer may still be followed by the LF of a CR LF.
-        const bool complete =
-            carriageReturn != std::string::npos && (carriageReturn + 1 < buffer_.size() || endOfFile_);
+        const bool complete = carriageReturn != std::string::npos &&
+                              (carriageReturn + 1 < buffer_.size() || endOfFile_);
         if (complete) {
             line.assign(buffer_, position_, carriageReturn - position_);
             position_ = carriageReturn + 1;

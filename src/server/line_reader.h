@@ -9,13 +9,13 @@
 namespace tarnwick {
 
 class LineReader {
-public:
+  public:
     explicit LineReader(InputFile& file) : file_(file) {}
 
     // Stores the next line, without its end, in `line`. False at the end of the file.
     Result<bool> Next(std::string& line);
 
-private:
+  private:
     Status Fill();
 
     InputFile& file_;

@@ -10,8 +10,7 @@ constexpr int kNameAttempts = 16;
 
 std::wstring TemporaryName(std::mt19937& generator) {
     wchar_t name[32];
-    std::swprintf(name, std::size(name), L"~tarnwick%08x.tmp",
-                  static_cast<unsigned>(generator()));
+    std::swprintf(name, std::size(name), L"~tarnwick%08x.tmp", static_cast<unsigned>(generator()));
     return name;
 }
 
@@ -44,6 +43,8 @@ Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wst
     auto file = CreateTemporary(files, folder, temporary);
     if (!file.ok()) return file.error();
     Status failure = write(*file.value());
+    // A file that may not be wholly on the medium does not count as complete.
+    if (!failure) failure = file.value()->Flush();
     // The file is closed before it is moved or removed, also when writing failed.
     Status closed = file.value()->Close();
     file.value().reset();

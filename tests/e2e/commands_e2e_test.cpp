@@ -13,11 +13,12 @@ constexpr wchar_t kStageInstaller[] = L" (Kopieren der Update-Datei).";
 constexpr wchar_t kSameFolder[] = L"Zielverzeichnis und Programmverzeichnis sind identisch";
 
 class CommandsTest : public Scenario {
-protected:
+  protected:
     // The configuration file as set-up writes it into the target folder.
     std::string RewrittenConfig() const {
         std::string folder;
-        for (const wchar_t character : target_.Path()) folder.push_back(static_cast<char>(character));
+        for (const wchar_t character : target_.Path())
+            folder.push_back(static_cast<char>(character));
         return "[Update]\r\nURL=file://" + folder + "\r\nServerFileName=\"DemoSetup.exe\"\r\n";
     }
 
@@ -110,14 +111,14 @@ TEST_P(SetupFailureTest, ShowsTheReasonWithItsStageAndStaysOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SetupFailureTest,
-    ::testing::Values(
-        SetupFailure{"ConfigMissing", nullptr, true, false, ERROR_FILE_NOT_FOUND, kStageConfig, L""},
-        SetupFailure{"NoInstallerEntry", kConfigWithoutEntry, true, false, ERROR_ACCESS_DENIED,
-                     kStageInstaller, L"DemoUpdate.ini"},
-        SetupFailure{"InstallerMissing", kConfigWithEntry, false, false, ERROR_FILE_NOT_FOUND,
-                     kStageInstaller, L"DemoUpdate.ini"},
-        SetupFailure{"TargetConfigReadOnly", kConfigWithEntry, true, true, ERROR_ACCESS_DENIED,
-                     kStageConfig, L"DemoUpdate.ini"}),
+    ::testing::Values(SetupFailure{"ConfigMissing", nullptr, true, false, ERROR_FILE_NOT_FOUND,
+                                   kStageConfig, L""},
+                      SetupFailure{"NoInstallerEntry", kConfigWithoutEntry, true, false,
+                                   ERROR_ACCESS_DENIED, kStageInstaller, L"DemoUpdate.ini"},
+                      SetupFailure{"InstallerMissing", kConfigWithEntry, false, false,
+                                   ERROR_FILE_NOT_FOUND, kStageInstaller, L"DemoUpdate.ini"},
+                      SetupFailure{"TargetConfigReadOnly", kConfigWithEntry, true, true,
+                                   ERROR_ACCESS_DENIED, kStageConfig, L"DemoUpdate.ini"}),
     [](const auto& parameter) { return std::string(parameter.param.name); });
 
 TEST_F(CommandsTest, ResetWithAnEmptyField) {
@@ -168,8 +169,9 @@ TEST_F(CommandsTest, ProgramFolderAsTargetIsRefused) {
     EXPECT_EQ(process->ExpectMessageBox().text, std::wstring(kSameFolder) + kStageConfig);
     ASSERT_TRUE(process->WaitForEnabled(kCmdCopy, true));
     process->Click(kCmdCopy);
-    EXPECT_EQ(process->ExpectMessageBox().text,
-              L"Fehler beim Extrahieren der Installationsdatei (" + std::wstring(kSameFolder) + L").");
+    EXPECT_EQ(
+        process->ExpectMessageBox().text,
+        L"Fehler beim Extrahieren der Installationsdatei (" + std::wstring(kSameFolder) + L").");
     ExpectWindowStillOpen(*process);
     EXPECT_EQ(program_.Listing(), L"DemoSetup.exe DemoUpdate.ini Tarnwick.exe");
     EXPECT_EQ(program_.Read(kConfigName), kConfigWithEntry);

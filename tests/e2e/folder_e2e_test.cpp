@@ -12,7 +12,7 @@ constexpr int kPickerOpen = IDOK;
 constexpr int kPickerCancel = IDCANCEL;
 
 class FolderTest : public Scenario {
-protected:
+  protected:
     // Opens the picker and returns it once it is shown.
     HWND OpenPicker(TarnwickProcess& process) {
         process.Click(kCmdBrowse);

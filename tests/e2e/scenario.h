@@ -29,7 +29,7 @@ inline constexpr wchar_t kDefaultTitle[] = L"Updates konfigurieren";
 inline constexpr wchar_t kWindowCaption[] = L"Updates  konfigurieren";
 
 class Scenario : public ::testing::Test {
-protected:
+  protected:
     Scenario();
     ~Scenario() override;
 

@@ -33,11 +33,11 @@ TEST_F(StartUpTest, InstallationRecordsThatPass) {
         const char* name;
         std::function<void()> store;
     };
-    for (const Record& record : {Record{"text 1", [this] { Install(L"1"); }},
-                                 Record{"number 1", [this] { InstallNumber(1); }},
-                                 Record{"text -1", [this] { Install(L"-1"); }},
-                                 Record{"only in the 32-bit view",
-                                        [this] { Install(L"2", KEY_WOW64_32KEY); }}}) {
+    for (const Record& record :
+         {Record{"text 1", [this] { Install(L"1"); }},
+          Record{"number 1", [this] { InstallNumber(1); }},
+          Record{"text -1", [this] { Install(L"-1"); }},
+          Record{"only in the 32-bit view", [this] { Install(L"2", KEY_WOW64_32KEY); }}}) {
         record.store();
         auto process = Start(Arguments());
         EXPECT_NE(process->WaitForWindow(), nullptr) << record.name;
@@ -52,10 +52,10 @@ TEST_F(StartUpTest, ApplicationNotInstalledEndsWithItsMessage) {
         const char* name;
         std::function<void()> store;
     };
-    for (const Record& record : {Record{"no record", [] {}},
-                                 Record{"text 0", [this] { Install(L"0"); }},
-                                 Record{"number 0", [this] { InstallNumber(0); }},
-                                 Record{"text", [this] { Install(L"ja"); }}}) {
+    for (const Record& record :
+         {Record{"no record", [] {}}, Record{"text 0", [this] { Install(L"0"); }},
+          Record{"number 0", [this] { InstallNumber(0); }},
+          Record{"text", [this] { Install(L"ja"); }}}) {
         record.store();
         auto process = Start(Arguments());
         const MessageBoxContent box = process->ExpectMessageBox();
@@ -79,15 +79,18 @@ TEST_F(StartUpTest, WindowShowsItsCaptionsAndTheStoredFolder) {
         {kLblUpdateFolder, L"Pfadname:"},
         {kTxtUpdateFolder, L"\\\\nowhere.invalid\\Updates\\"},
         {kCmdBrowse, L"..."},
-        {kLblInfo0, L"Geben Sie bitte einen Pfad zu einem Verzeichnis auf einem Server in Ihrem "
-                    L"lokalen Netzwerk (LAN) ein."},
+        {kLblInfo0,
+         L"Geben Sie bitte einen Pfad zu einem Verzeichnis auf einem Server in Ihrem "
+         L"lokalen Netzwerk (LAN) ein."},
         {kLblInfo0 + 1,
          L"Die aktuellen Updates werden dann aus diesem Verzeichnis kopiert und installiert."},
-        {kLblInfo0 + 2, L"Mit 'Server zurücksetzen' können Sie die Standardeinstellung "
-                        L"(Aktualisierung über das Internet) reaktivieren."},
-        {kLblInfo0 + 3, L"Benutzen Sie die Schaltfläche 'Update extrahieren', um das "
-                        L"Installationsprogramm (DemoSetup.exe) in das angegebene Verzeichnis zu "
-                        L"kopieren und die Aktualisierung der Arbeitsplätze manuell vorzunehmen."},
+        {kLblInfo0 + 2,
+         L"Mit 'Server zurücksetzen' können Sie die Standardeinstellung "
+         L"(Aktualisierung über das Internet) reaktivieren."},
+        {kLblInfo0 + 3,
+         L"Benutzen Sie die Schaltfläche 'Update extrahieren', um das "
+         L"Installationsprogramm (DemoSetup.exe) in das angegebene Verzeichnis zu "
+         L"kopieren und die Aktualisierung der Arbeitsplätze manuell vorzunehmen."},
         {kCmdSetup, L"Server &festlegen"},
         {kCmdReset, L"Server &zurücksetzen"},
         {kCmdCopy, L"Update e&xtrahieren"},

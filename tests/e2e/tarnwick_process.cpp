@@ -43,7 +43,8 @@ std::vector<DWORD> Pixels(HDC context, HBITMAP bitmap, int width, int height) {
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
     std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
-    GetDIBits(context, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format, DIB_RGB_COLORS);
+    GetDIBits(context, bitmap, 0, static_cast<UINT>(height), pixels.data(), &format,
+              DIB_RGB_COLORS);
     for (DWORD& pixel : pixels) pixel &= 0xFFFFFF;
     return pixels;
 }
@@ -91,8 +92,8 @@ BoxIcon IdentifyIcon(HWND iconControl) {
         HICON icon = static_cast<HICON>(
             LoadImageW(nullptr, candidate.resource, IMAGE_ICON, width, height, LR_SHARED));
         const std::vector<DWORD> drawn = Render(width, height, [&](HDC memory, HDC) {
-            HBRUSH brush = CreateSolidBrush(RGB(GetBValue(background), GetGValue(background),
-                                                GetRValue(background)));
+            HBRUSH brush = CreateSolidBrush(
+                RGB(GetBValue(background), GetGValue(background), GetRValue(background)));
             const RECT all{0, 0, width, height};
             FillRect(memory, &all, brush);
             DeleteObject(brush);

@@ -17,7 +17,7 @@ struct MessageBoxContent {
 };
 
 class TarnwickProcess {
-public:
+  public:
     // Starts `exe` with the argument text `arguments` appended to its quoted name.
     TarnwickProcess(const std::wstring& exe, const std::wstring& arguments);
     TarnwickProcess(const TarnwickProcess&) = delete;
@@ -55,7 +55,7 @@ public:
     HWND Window() const { return window_; }
     DWORD ProcessId() const { return information_.dwProcessId; }
 
-private:
+  private:
     HWND FindTopLevel(const wchar_t* className) const;
 
     PROCESS_INFORMATION information_{};

@@ -17,30 +17,31 @@ namespace tarnwick::testing {
 using CallLog = std::vector<std::wstring>;
 
 class FakeRegistryReader final : public RegistryReader {
-public:
+  public:
     FakeRegistryReader(CallLog& log, std::optional<std::wstring> stored)
         : log_(log), stored_(std::move(stored)) {}
 
     Result<std::wstring> ReadValue() override {
-        log_.push_back(L"ReadValue " + std::to_wstring(RootKey) + L" " + KeyPath + L" " +
-                       Section + L" " + ValueName);
+        log_.push_back(L"ReadValue " + std::to_wstring(RootKey) + L" " + KeyPath + L" " + Section +
+                       L" " + ValueName);
         return stored_.value_or(DefaultValue);
     }
 
-private:
+  private:
     CallLog& log_;
     std::optional<std::wstring> stored_;
 };
 
 class FakeSettingsStore final : public SettingsStore {
-public:
+  public:
     explicit FakeSettingsStore(CallLog& log) : log_(log) {}
 
     void Attach(const std::wstring& hersteller, const std::wstring& anwendung) override {
         log_.push_back(L"Attach " + hersteller + L" " + anwendung);
     }
     bool IsAttached() const override { return attachable; }
-    Result<std::wstring> ReadSetting(const std::wstring& section, const std::wstring& key) override {
+    Result<std::wstring> ReadSetting(const std::wstring& section,
+                                     const std::wstring& key) override {
         log_.push_back(L"ReadSetting " + section + L" " + key);
         const auto value = values.find(section + L"\\" + key);
         return value == values.end() ? std::wstring() : value->second;
@@ -58,7 +59,7 @@ public:
     int writes = 0;
     int failWriteNumber = 0;  // the write (from 1) that fails; 0: none
 
-private:
+  private:
     CallLog& log_;
 };
 
@@ -69,14 +70,15 @@ struct ShownMessage {
 };
 
 class FakeView final : public View {
-public:
+  public:
     std::wstring FolderText() override { return folder; }
     void SetFolderText(const std::wstring& text) override { folder = text; }
     void FocusFolderField() override { folderFocused = true; }
     std::wstring InfoCaption(int index) override { return info[index]; }
     void SetInfoCaption(int index, const std::wstring& caption) override { info[index] = caption; }
     void EnableButton(Button button, bool isEnabled) override { enabled[button] = isEnabled; }
-    void ShowMessage(const std::wstring& text, MessageIcon icon, const std::wstring& title) override {
+    void ShowMessage(const std::wstring& text, MessageIcon icon,
+                     const std::wstring& title) override {
         messages.push_back({text, icon, title});
     }
     Result<std::wstring> PickFolder(const std::wstring& title) override {

@@ -4,7 +4,7 @@ namespace tarnwick::testing {
 namespace {
 
 class FaultyInputFile final : public InputFile {
-public:
+  public:
     FaultyInputFile(FaultyFileSystem& files, std::unique_ptr<InputFile> inner,
                     std::shared_ptr<int> openFiles)
         : files_(files), inner_(std::move(inner)), openFiles_(std::move(openFiles)) {
@@ -17,14 +17,14 @@ public:
         return inner_->Read(buffer, capacity);
     }
 
-private:
+  private:
     FaultyFileSystem& files_;
     std::unique_ptr<InputFile> inner_;
     std::shared_ptr<int> openFiles_;
 };
 
 class FaultyOutputFile final : public OutputFile {
-public:
+  public:
     FaultyOutputFile(FaultyFileSystem& files, std::unique_ptr<OutputFile> inner,
                      std::shared_ptr<int> openFiles)
         : files_(files), inner_(std::move(inner)), openFiles_(std::move(openFiles)) {
@@ -43,6 +43,11 @@ public:
         return inner_->Write(bytes);
     }
 
+    Status Flush() override {
+        if (auto failure = files_.Enter(FileOperation::kFlush)) return failure;
+        return inner_->Flush();
+    }
+
     Status Close() override {
         if (closed_) return std::nullopt;
         closed_ = true;
@@ -52,7 +57,7 @@ public:
         return failure ? failure : inner;
     }
 
-private:
+  private:
     FaultyFileSystem& files_;
     std::unique_ptr<OutputFile> inner_;
     std::shared_ptr<int> openFiles_;
@@ -113,8 +118,7 @@ Status FaultyFileSystem::RemoveFile(const std::wstring& path) {
     return inner_.RemoveFile(path);
 }
 
-Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first,
-                                            const std::wstring& second) {
+Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first, const std::wstring& second) {
     if (auto failure = Enter(FileOperation::kIdentify)) return *failure;
     return inner_.IsSameFolder(first, second);
 }

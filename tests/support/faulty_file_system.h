@@ -11,11 +11,22 @@
 
 namespace tarnwick::testing {
 
-enum class FileOperation { kOpen, kCreate, kRead, kWrite, kClose, kCopy, kMove, kRemove, kIdentify };
-constexpr std::size_t kFileOperationCount = 9;
+enum class FileOperation {
+    kOpen,
+    kCreate,
+    kRead,
+    kWrite,
+    kFlush,
+    kClose,
+    kCopy,
+    kMove,
+    kRemove,
+    kIdentify
+};
+constexpr std::size_t kFileOperationCount = 10;
 
 class FaultyFileSystem final : public FileSystem {
-public:
+  public:
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
     // Fails the `ordinal`-th (from 1) operation of this kind with `code`.
@@ -38,8 +49,10 @@ public:
     Status RemoveFile(const std::wstring& path) override;
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
 
-private:
-    static std::size_t Index(FileOperation operation) { return static_cast<std::size_t>(operation); }
+  private:
+    static std::size_t Index(FileOperation operation) {
+        return static_cast<std::size_t>(operation);
+    }
 
     FileSystem& inner_;
     std::array<int, kFileOperationCount> counts_{};

@@ -11,7 +11,7 @@
 namespace tarnwick::testing {
 
 class MemoryInputFile final : public InputFile {
-public:
+  public:
     explicit MemoryInputFile(std::string bytes, std::size_t piece = 3)
         : bytes_(std::move(bytes)), piece_(piece) {}
 
@@ -22,7 +22,7 @@ public:
         return count;
     }
 
-private:
+  private:
     std::string bytes_;
     std::size_t piece_;
     std::size_t position_ = 0;

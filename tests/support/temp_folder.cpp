@@ -33,8 +33,8 @@ std::wstring FromPath(const std::filesystem::path& path) {
 TempFolder::TempFolder() {
     std::random_device seed;
     for (;;) {
-        root_ = std::filesystem::temp_directory_path() /
-                (L"tarnwick-test-" + std::to_wstring(seed()));
+        root_ =
+            std::filesystem::temp_directory_path() / (L"tarnwick-test-" + std::to_wstring(seed()));
         if (std::filesystem::create_directory(root_)) break;
     }
 }
@@ -88,8 +88,9 @@ void TempFolder::MakeSubfolder(const std::wstring& name) const {
 
 void TempFolder::SetReadOnly(const std::wstring& name, bool readOnly) const {
     std::filesystem::permissions(
-        Native(name), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                          std::filesystem::perms::others_write,
+        Native(name),
+        std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+            std::filesystem::perms::others_write,
         readOnly ? std::filesystem::perm_options::remove : std::filesystem::perm_options::add);
 }
 

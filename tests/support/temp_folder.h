@@ -7,7 +7,7 @@
 namespace tarnwick::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -25,7 +25,7 @@ public:
     void MakeSubfolder(const std::wstring& name) const;
     void SetReadOnly(const std::wstring& name, bool readOnly) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -24,14 +24,18 @@ TEST_P(EncodeTextTest, EncodesExactlyOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EncodeTextTest,
-    ::testing::Values(
-        EncodeCase{kWindows1252, L"\\\\srv\\Updates\\", "\\\\srv\\Updates\\"},
-        EncodeCase{kWindows1252, L"Grüße €", "Gr\xFC\xDF" "e \x80"},
-        EncodeCase{kWindows1252, L"\u0142", std::nullopt},   // no best fit to "l"
-        EncodeCase{kWindows1252, L"\u4E2D", std::nullopt},   // no "?" either
-        EncodeCase{kCodePageUtf8, L"Grüße \u4E2D", "Gr\xC3\xBC\xC3\x9F" "e \xE4\xB8\xAD"},
-        EncodeCase{kCodePageUtf8, std::wstring(1, static_cast<wchar_t>(0xD800)), std::nullopt},
-        EncodeCase{kCodePageUtf8, L"", ""}));
+    ::testing::Values(EncodeCase{kWindows1252, L"\\\\srv\\Updates\\", "\\\\srv\\Updates\\"},
+                      EncodeCase{kWindows1252, L"Grüße €",
+                                 "Gr\xFC\xDF"
+                                 "e \x80"},
+                      EncodeCase{kWindows1252, L"\u0142", std::nullopt},  // no best fit to "l"
+                      EncodeCase{kWindows1252, L"\u4E2D", std::nullopt},  // no "?" either
+                      EncodeCase{kCodePageUtf8, L"Grüße \u4E2D",
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e \xE4\xB8\xAD"},
+                      EncodeCase{kCodePageUtf8, std::wstring(1, static_cast<wchar_t>(0xD800)),
+                                 std::nullopt},
+                      EncodeCase{kCodePageUtf8, L"", ""}));
 
 TEST(DecodeTextTest, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(DecodeText(kCodePageUtf8, "a\xC3(\xFF"), L"a\uFFFD(\uFFFD");
@@ -43,7 +47,9 @@ TEST(CharacterLengthTest, FollowsTheCodePage) {
     const auto utf8 = LayoutOfCodePage(kCodePageUtf8);
     const auto latin = LayoutOfCodePage(kWindows1252);
     ASSERT_TRUE(utf8 && latin);
-    const std::string text = "\xE4\xB8\xAD" "a\xC3";
+    const std::string text =
+        "\xE4\xB8\xAD"
+        "a\xC3";
     EXPECT_EQ(CharacterLength(*utf8, text, 0), 3u);
     EXPECT_EQ(CharacterLength(*utf8, text, 3), 1u);
     EXPECT_EQ(CharacterLength(*utf8, text, 4), 1u) << "truncated sequence";

@@ -27,7 +27,7 @@ constexpr wchar_t kStageConfig[] = L" (Kopieren der Konfigurationsdatei).";
 constexpr wchar_t kStageInstaller[] = L" (Kopieren der Update-Datei).";
 
 class CommandsTest : public ::testing::Test {
-protected:
+  protected:
     CommandsTest() {
         settings_.values = {{L"Settings\\LocalUpdateURL", L"\\\\old\\"},
                             {L"Settings\\UpdaterConfigFile", L"old.ini"}};
@@ -150,9 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         SetupFailureCase{"TargetFolderVanished", kConfigWithEntry, true, false, true, 0,
                          win32_error::kFileNotFound, kStageConfig, L"", false},
         SetupFailureCase{"FirstSettingFails", kConfigWithEntry, true, false, false, 1,
-                         win32_error::kAccessDenied, kStageInstaller, L"setup.exe update.ini", false},
+                         win32_error::kAccessDenied, kStageInstaller, L"setup.exe update.ini",
+                         false},
         SetupFailureCase{"SecondSettingFails", kConfigWithEntry, true, false, false, 2,
-                         win32_error::kAccessDenied, kStageInstaller, L"setup.exe update.ini", true}),
+                         win32_error::kAccessDenied, kStageInstaller, L"setup.exe update.ini",
+                         true}),
     testing::CaseName());
 
 TEST_F(CommandsTest, SetUpAndExtractRefuseTheProgramFolder) {
@@ -222,14 +224,15 @@ TEST_P(ExtractFailureTest, ReportsTheReasonAndWritesNothing) {
     EXPECT_EQ(files_.OpenFiles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ExtractFailureTest,
-    ::testing::Values(
-        ExtractFailureCase{"InstallerMissing", kConfigWithEntry, false, win32_error::kFileNotFound},
-        ExtractFailureCase{"ConfigMissing", std::nullopt, true, win32_error::kFileNotFound},
-        ExtractFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true,
-                           win32_error::kAccessDenied}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Failures, ExtractFailureTest,
+                         ::testing::Values(ExtractFailureCase{"InstallerMissing", kConfigWithEntry,
+                                                              false, win32_error::kFileNotFound},
+                                           ExtractFailureCase{"ConfigMissing", std::nullopt, true,
+                                                              win32_error::kFileNotFound},
+                                           ExtractFailureCase{"NoInstallerEntry",
+                                                              kConfigWithoutEntry, true,
+                                                              win32_error::kAccessDenied}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace tarnwick

@@ -18,14 +18,15 @@ constexpr char kUrl[] = "http://upd.example.invalid/app/";
 const std::wstring kConfig = L"update.ini";
 
 std::string ReplaceMarker(std::string text, const std::string& marker, const std::string& with) {
-    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + with.size())) {
+    for (auto at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + with.size())) {
         text.replace(at, marker.size(), with);
     }
     return text;
 }
 
 class RewriteTest : public ::testing::Test {
-protected:
+  protected:
     RewriteTest() : files_(CreateSystemFileSystem()) {}
 
     RewriteRequest Request(unsigned codePage = kWindows1252) const {
@@ -64,20 +65,20 @@ TEST_P(RewriteCasesTest, WritesEveryLineWithTheUrlReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RewriteCasesTest,
-    ::testing::Values(
-        RewriteCase{"TwoInOneLine", std::string("a=") + kUrl + " b=" + kUrl + "x\r\n",
-                    "a={L} b={L}x\r\n", L""},
-        RewriteCase{"OtherLetterCaseKept", "u=HTTP://UPD.example.invalid/app/\r\n",
-                    "u=HTTP://UPD.example.invalid/app/\r\n", L""},
-        RewriteCase{"NoOverlap", std::string(kUrl) + kUrl + "\r\n", "{L}{L}\r\n", L""},
-        RewriteCase{"CrOnly", "a\rb\r", "a\r\nb\r\n", L""},
-        RewriteCase{"CrLf", "a\r\nb\r\n", "a\r\nb\r\n", L""},
-        RewriteCase{"LoneLfStaysInTheLine", "ServerFileName=x.exe\nb\n",
-                    "ServerFileName=x.exe\nb\n\r\n", L"x.exe\nb\n"},
-        RewriteCase{"NoFinalLineEnd", "a\r\nServerFileName=s.exe", "a\r\nServerFileName=s.exe\r\n",
-                    L"s.exe"},
-        RewriteCase{"EmptyFile", "", "", L""},
-        RewriteCase{"EmptyAndBlankLines", "\r\n   \r\n\r\n", "\r\n   \r\n\r\n", L""}),
+    ::testing::Values(RewriteCase{"TwoInOneLine", std::string("a=") + kUrl + " b=" + kUrl + "x\r\n",
+                                  "a={L} b={L}x\r\n", L""},
+                      RewriteCase{"OtherLetterCaseKept", "u=HTTP://UPD.example.invalid/app/\r\n",
+                                  "u=HTTP://UPD.example.invalid/app/\r\n", L""},
+                      RewriteCase{"NoOverlap", std::string(kUrl) + kUrl + "\r\n", "{L}{L}\r\n",
+                                  L""},
+                      RewriteCase{"CrOnly", "a\rb\r", "a\r\nb\r\n", L""},
+                      RewriteCase{"CrLf", "a\r\nb\r\n", "a\r\nb\r\n", L""},
+                      RewriteCase{"LoneLfStaysInTheLine", "ServerFileName=x.exe\nb\n",
+                                  "ServerFileName=x.exe\nb\n\r\n", L"x.exe\nb\n"},
+                      RewriteCase{"NoFinalLineEnd", "a\r\nServerFileName=s.exe",
+                                  "a\r\nServerFileName=s.exe\r\n", L"s.exe"},
+                      RewriteCase{"EmptyFile", "", "", L""},
+                      RewriteCase{"EmptyAndBlankLines", "\r\n   \r\n\r\n", "\r\n   \r\n\r\n", L""}),
     testing::CaseName());
 
 // The installer name of an entry whose value held the URL holds the replacement.
@@ -112,8 +113,16 @@ TEST(ReplaceOccurrencesTest, MatchesOnlyAtCharacterBoundaries) {
     doubleByte.kind = CodePageLayout::Kind::kDoubleByte;
     doubleByte.leadByte[0x81] = true;
     // "\x81\x41" is one character whose second byte is "A"; the "A" after it is a match.
-    EXPECT_EQ(ReplaceOccurrences("\x81" "AA", "A", "<>", doubleByte), "\x81" "A<>");
-    EXPECT_EQ(ReplaceOccurrences("A\x81" "AA", "A", "<>", doubleByte), "<>\x81" "A<>");
+    EXPECT_EQ(ReplaceOccurrences("\x81"
+                                 "AA",
+                                 "A", "<>", doubleByte),
+              "\x81"
+              "A<>");
+    EXPECT_EQ(ReplaceOccurrences("A\x81"
+                                 "AA",
+                                 "A", "<>", doubleByte),
+              "<>\x81"
+              "A<>");
     const auto utf8 = LayoutOfCodePage(kCodePageUtf8);
     ASSERT_TRUE(utf8);
     EXPECT_EQ(ReplaceOccurrences("\xC3\xBC\xC3\xBC", "\xBC", "x", *utf8), "\xC3\xBC\xC3\xBC");
@@ -144,7 +153,8 @@ TEST_F(RewriteTest, SourceFolderAsTargetIsRefusedAndTheSourceKept) {
         request.targetFolder = spelling;
         auto name = RewriteForLocalServer(*files_, request);
         ASSERT_FALSE(name.ok());
-        EXPECT_EQ(name.error().description, L"Zielverzeichnis und Programmverzeichnis sind identisch");
+        EXPECT_EQ(name.error().description,
+                  L"Zielverzeichnis und Programmverzeichnis sind identisch");
         EXPECT_EQ(program_.Read(kConfig), source);
         EXPECT_EQ(program_.Listing(), kConfig);
     }
@@ -175,16 +185,16 @@ TEST_P(RewriteFailureTest, LeavesTheEarlierTargetAsItWas) {
     EXPECT_EQ(faulty.OpenFiles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, RewriteFailureTest,
-    ::testing::Values(FailureCase{"FirstWrite", FileOperation::kWrite, 1},
-                      FailureCase{"SecondWrite", FileOperation::kWrite, 2},
-                      FailureCase{"ReadHalfWay", FileOperation::kRead, 5},
-                      FailureCase{"Close", FileOperation::kClose, 1},
-                      FailureCase{"Move", FileOperation::kMove, 1},
-                      FailureCase{"Create", FileOperation::kCreate, 1},
-                      FailureCase{"Open", FileOperation::kOpen, 1}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, RewriteFailureTest,
+                         ::testing::Values(FailureCase{"FirstWrite", FileOperation::kWrite, 1},
+                                           FailureCase{"SecondWrite", FileOperation::kWrite, 2},
+                                           FailureCase{"ReadHalfWay", FileOperation::kRead, 5},
+                                           FailureCase{"Flush", FileOperation::kFlush, 1},
+                                           FailureCase{"Close", FileOperation::kClose, 1},
+                                           FailureCase{"Move", FileOperation::kMove, 1},
+                                           FailureCase{"Create", FileOperation::kCreate, 1},
+                                           FailureCase{"Open", FileOperation::kOpen, 1}),
+                         testing::CaseName());
 
 struct SystemFailureCase {
     const char* name;
@@ -217,13 +227,14 @@ TEST_P(RewriteSystemFailureTest, PassesTheSystemsReasonOn) {
     EXPECT_EQ(target_.Listing(), scenario.targetReadOnly ? kConfig : L"");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SystemFailures, RewriteSystemFailureTest,
-    ::testing::Values(
-        SystemFailureCase{"SourceMissing", true, false, false, win32_error::kFileNotFound},
-        SystemFailureCase{"TargetFolderMissing", false, true, false, win32_error::kFileNotFound},
-        SystemFailureCase{"TargetReadOnly", false, false, true, win32_error::kAccessDenied}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(SystemFailures, RewriteSystemFailureTest,
+                         ::testing::Values(SystemFailureCase{"SourceMissing", true, false, false,
+                                                             win32_error::kFileNotFound},
+                                           SystemFailureCase{"TargetFolderMissing", false, true,
+                                                             false, win32_error::kFileNotFound},
+                                           SystemFailureCase{"TargetReadOnly", false, false, true,
+                                                             win32_error::kAccessDenied}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace tarnwick

@@ -32,9 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     LineEnds, LineReaderTest,
     ::testing::Values(LinesCase{"", {}}, LinesCase{"a", {"a"}}, LinesCase{"a\r\nb\r\n", {"a", "b"}},
                       LinesCase{"a\rb\r", {"a", "b"}}, LinesCase{"a\nb\n", {"a\nb\n"}},
-                      LinesCase{"a\r\n\r\n  \r\nb", {"a", "", "  ", "b"}},
-                      LinesCase{"\r", {""}}, LinesCase{"\r\r\n\n", {"", "", "\n"}},
-                      LinesCase{"a\n\rb", {"a\n", "b"}}));
+                      LinesCase{"a\r\n\r\n  \r\nb", {"a", "", "  ", "b"}}, LinesCase{"\r", {""}},
+                      LinesCase{"\r\r\n\n", {"", "", "\n"}}, LinesCase{"a\n\rb", {"a\n", "b"}}));
 
 }  // namespace
 }  // namespace tarnwick

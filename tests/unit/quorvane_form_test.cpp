@@ -22,7 +22,7 @@ constexpr wchar_t kInfo3[] = L"Installationsprogramm (<UPDATE_EXE>) kopieren";
 
 // The window's logic with fake components whose calls go into one log.
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     FormTest() { view_.info[3] = kInfo3; }
 
     frmQuorvane& Form(const std::wstring& arguments = kArguments) {
@@ -36,7 +36,9 @@ protected:
                 settingsStore_ = store.get();
                 return store;
             },
-            *files_, 1252, program_.Path()};
+            *files_,
+            1252,
+            program_.Path()};
         form_ = std::make_unique<frmQuorvane>(view_, std::move(services));
         return *form_;
     }
@@ -112,7 +114,8 @@ TEST_P(StartUpExitTest, ShowsItsMessageAndEndsBeforeTheNextStep) {
 
 constexpr wchar_t kNotInstalled[] =
     L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).";
-constexpr wchar_t kNotAttached[] = L"Anwendung konnte nicht angemeldet werden (Installationsfehler).";
+constexpr wchar_t kNotAttached[] =
+    L"Anwendung konnte nicht angemeldet werden (Installationsfehler).";
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, StartUpExitTest,
@@ -148,9 +151,9 @@ TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
         std::wstring field;
         bool writable;
     };
-    for (const Step& step : {Step{target_.Path(), true}, Step{L"", false},
-                             Step{target_.Path() + L"missing", false},
-                             Step{target_.Path().substr(0, target_.Path().size() - 1), true}}) {
+    for (const Step& step :
+         {Step{target_.Path(), true}, Step{L"", false}, Step{target_.Path() + L"missing", false},
+          Step{target_.Path().substr(0, target_.Path().size() - 1), true}}) {
         view_.folder = step.field;
         form.tmrHelp_Timer();
         EXPECT_EQ(view_.enabled[Button::kSetup], step.writable);
@@ -241,8 +244,8 @@ TEST_F(FormTest, PickerFillsTheFieldOrKeepsItAndFocusesIt) {
     form.cmdBrowse_Click();
     EXPECT_EQ(view_.folder, L"\\\\server\\updates") << "a cancel keeps the field";
     EXPECT_TRUE(view_.folderFocused);
-    EXPECT_EQ(view_.pickerTitles, (std::vector<std::wstring>{L"Updates  konfigurieren",
-                                                             L"Updates  konfigurieren"}));
+    EXPECT_EQ(view_.pickerTitles,
+              (std::vector<std::wstring>{L"Updates  konfigurieren", L"Updates  konfigurieren"}));
     view_.pickerAnswer = SystemError(win32_error::kAccessDenied);
     EXPECT_THROW(form.cmdBrowse_Click(), UnexpectedError);
 }

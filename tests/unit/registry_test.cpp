@@ -12,12 +12,14 @@ namespace {
 
 // A maker and application of their own for each test, removed afterwards.
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     RegistryTest() : maker_(L"TarnwickUnit" + std::to_wstring(std::random_device()())) {}
     ~RegistryTest() override {
         for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-            RegDeleteKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\" + maker_ + L"\\App\\General").c_str(), view, 0);
-            RegDeleteKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\" + maker_ + L"\\App").c_str(), view, 0);
+            RegDeleteKeyExW(HKEY_LOCAL_MACHINE,
+                            (L"Software\\" + maker_ + L"\\App\\General").c_str(), view, 0);
+            RegDeleteKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\" + maker_ + L"\\App").c_str(), view,
+                            0);
             RegDeleteKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\" + maker_).c_str(), view, 0);
         }
         RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\" + maker_).c_str());
@@ -71,7 +73,9 @@ TEST_F(RegistryTest, AbsentGivesTheDefaultAndOtherKindsTheEmptyText) {
     const BYTE bytes[] = {1, 0, 0, 0};
     Store(KEY_WOW64_64KEY, REG_BINARY, bytes, sizeof(bytes));
     EXPECT_EQ(Read().value(), L"");
-    const wchar_t multi[] = L"1\0" L"2\0";
+    const wchar_t multi[] =
+        L"1\0"
+        L"2\0";
     Store(KEY_WOW64_64KEY, REG_MULTI_SZ, multi, sizeof(multi));
     EXPECT_EQ(Read().value(), L"");
 }

@@ -59,13 +59,13 @@ TEST_P(ArgumentTextTest, DropsTheProgramName) {
     EXPECT_EQ(ArgumentTextOf(GetParam().commandLine), GetParam().arguments);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, ArgumentTextTest,
-    ::testing::Values(CommandLineCase{L"Tarnwick.exe a b", L"a b"},
-                      CommandLineCase{L"\"C:\\Program Files\\T\\Tarnwick.exe\"  a \"b c\"",
-                                      L"a \"b c\""},
-                      CommandLineCase{L"Tarnwick.exe", L""},
-                      CommandLineCase{L"\"C:\\T\\Tarnwick.exe\"", L""}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, ArgumentTextTest,
+                         ::testing::Values(CommandLineCase{L"Tarnwick.exe a b", L"a b"},
+                                           CommandLineCase{
+                                               L"\"C:\\Program Files\\T\\Tarnwick.exe\"  a \"b c\"",
+                                               L"a \"b c\""},
+                                           CommandLineCase{L"Tarnwick.exe", L""},
+                                           CommandLineCase{L"\"C:\\T\\Tarnwick.exe\"", L""}));
 
 }  // namespace
 }  // namespace tarnwick

@@ -19,7 +19,7 @@ using testing::FileOperation;
 using testing::TempFolder;
 
 class WriteProbeTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder_;
     std::unique_ptr<FileSystem> system_ = CreateSystemFileSystem();
     FaultyFileSystem files_{*system_};
@@ -67,9 +67,9 @@ TEST_F(WriteProbeTest, FailedCreateOrCloseIsNotWritable) {
 
 struct FieldCase {
     const char* name;
-    std::wstring field;       // "{T}" stands for the temporary folder without its final "\"
+    std::wstring field;  // "{T}" stands for the temporary folder without its final "\"
     std::wstring updateFolder;
-    bool probed;              // a probe file was attempted
+    bool probed;  // a probe file was attempted
 };
 
 class ProbeFieldTest : public ::testing::TestWithParam<FieldCase> {};
@@ -87,10 +87,11 @@ TEST_P(ProbeFieldTest, TakesTheFieldAndAppendsOneBackslash) {
     FaultyFileSystem files(*system);
     CallLog log;
     FakeView view;
-    frmQuorvane form(view, FormServices{L"A B http://u/ c.ini",
-                                        [&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
-                                        [&] { return std::make_unique<FakeSettingsStore>(log); },
-                                        files, 1252, folder.Path()});
+    frmQuorvane form(
+        view, FormServices{L"A B http://u/ c.ini",
+                           [&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
+                           [&] { return std::make_unique<FakeSettingsStore>(log); }, files, 1252,
+                           folder.Path()});
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
     const int createsBefore = files.Count(FileOperation::kCreate);
     view.folder = Expand(GetParam().field, root);
@@ -100,15 +101,14 @@ TEST_P(ProbeFieldTest, TakesTheFieldAndAppendsOneBackslash) {
     EXPECT_EQ(folder.Listing(), L"");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, ProbeFieldTest,
-    ::testing::Values(FieldCase{"Empty", L"", L"\\", false},
-                      FieldCase{"OneCharacter", L"C", L"C\\", false},
-                      FieldCase{"DriveOnly", L"C:", L"C:\\", true},
-                      FieldCase{"WithoutBackslash", L"{T}", L"{T}\\", true},
-                      FieldCase{"WithBackslash", L"{T}\\", L"{T}\\", true},
-                      FieldCase{"BlanksKept", L" {T} ", L" {T} \\", true}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Fields, ProbeFieldTest,
+                         ::testing::Values(FieldCase{"Empty", L"", L"\\", false},
+                                           FieldCase{"OneCharacter", L"C", L"C\\", false},
+                                           FieldCase{"DriveOnly", L"C:", L"C:\\", true},
+                                           FieldCase{"WithoutBackslash", L"{T}", L"{T}\\", true},
+                                           FieldCase{"WithBackslash", L"{T}\\", L"{T}\\", true},
+                                           FieldCase{"BlanksKept", L" {T} ", L" {T} \\", true}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace tarnwick

@@ -13,17 +13,17 @@ namespace {
 
 // The folder picker is a COM object and wants a single-threaded apartment.
 class ComApartment {
-public:
+  public:
     ComApartment()
-        : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED |
-                                                              COINIT_DISABLE_OLE1DDE))) {}
+        : initialized_(SUCCEEDED(
+              CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
     ~ComApartment() {
         if (initialized_) CoUninitialize();
     }
 
-private:
+  private:
     bool initialized_;
 };
 

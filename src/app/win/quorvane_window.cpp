@@ -56,7 +56,8 @@ bool InfoTextsFit(HFONT font, UINT dpi) {
         if (layout.kind != ControlKind::kInfoLabel) continue;
         RECT box{0, 0, ToPixels(layout.width, dpi), 0};
         DrawTextW(context, layout.caption, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        fits = fits && box.bottom <= ToPixels(layout.height, dpi) && box.right <= ToPixels(layout.width, dpi);
+        fits = fits && box.bottom <= ToPixels(layout.height, dpi) &&
+               box.right <= ToPixels(layout.width, dpi);
     }
     SelectObject(context, previous);
     ReleaseDC(nullptr, context);
@@ -139,17 +140,16 @@ bool QuorvaneWindow::Create() {
     windowClass.hInstance = instance_;
     windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_TARNWICK));
     windowClass.hIconSm = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARNWICK), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TARNWICK), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = controls::kWindowClass;
     if (!RegisterClassExW(&windowClass)) return false;
     // Hidden until the start-up sequence has passed: a failed start shows no window.
     return CreateWindowExW(WS_EX_CONTROLPARENT, controls::kWindowClass, texts::kWindowCaption,
-                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_,
-                           this) != nullptr;
+                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, nullptr, nullptr, instance_, this) != nullptr;
 }
 
 void QuorvaneWindow::CreateControls() {
@@ -220,8 +220,8 @@ int QuorvaneWindow::RunMessageLoop() {
 LRESULT CALLBACK QuorvaneWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<QuorvaneWindow*>(
-            reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<QuorvaneWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -240,7 +240,8 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             SetTimer(window_, controls::kTmrHelp, controls::kTimerInterval, nullptr);
             return 0;
         case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+            if (HIWORD(wParam) == BN_CLICKED)
+                OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
             return 0;
         case WM_TIMER:
             if (wParam == controls::kTmrHelp) OnTimer();
@@ -341,7 +342,9 @@ std::intptr_t QuorvaneWindow::MessageOwner() const {
                                                           : 0;
 }
 
-std::wstring QuorvaneWindow::FolderText() { return WindowText(Control(controls::kTxtUpdateFolder)); }
+std::wstring QuorvaneWindow::FolderText() {
+    return WindowText(Control(controls::kTxtUpdateFolder));
+}
 
 void QuorvaneWindow::SetFolderText(const std::wstring& text) {
     SetWindowTextW(Control(controls::kTxtUpdateFolder), text.c_str());

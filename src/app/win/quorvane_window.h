@@ -13,7 +13,7 @@
 namespace tarnwick {
 
 class QuorvaneWindow final : public View {
-public:
+  public:
     explicit QuorvaneWindow(HINSTANCE instance) : instance_(instance) {}
     QuorvaneWindow(const QuorvaneWindow&) = delete;
     QuorvaneWindow& operator=(const QuorvaneWindow&) = delete;
@@ -28,11 +28,12 @@ public:
     std::wstring InfoCaption(int index) override;
     void SetInfoCaption(int index, const std::wstring& caption) override;
     void EnableButton(Button button, bool enabled) override;
-    void ShowMessage(const std::wstring& text, MessageIcon icon, const std::wstring& title) override;
+    void ShowMessage(const std::wstring& text, MessageIcon icon,
+                     const std::wstring& title) override;
     Result<std::wstring> PickFolder(const std::wstring& title) override;
     void CloseWindow() override;
 
-private:
+  private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmarks for Windows and runs them under Wine: the extract command's copy of a
+# 1 GiB installer against "cmd /c copy", and the write probe against a bare create, close and
+# delete. Needs about 3 GiB of free space in the Wine prefix's temporary folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target extract_copy_benchmark write_probe_benchmark
+scripts/wine-run.sh build/windows/bench/write_probe_benchmark.exe
+scripts/wine-run.sh build/windows/bench/extract_copy_benchmark.exe
