@@ -2,6 +2,7 @@
 // the code under test asked of them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,6 +96,8 @@ class FakeView final : public View {
     Result<std::wstring> pickerAnswer = std::wstring();
     bool folderFocused = false;
     bool closed = false;
+    // Runs while a message box or the picker is open, as the timer's ticks do.
+    std::function<void()> whileModal;
 };
 
 }  // namespace tarnwick::testing

@@ -250,6 +250,34 @@ TEST_F(FormTest, PickerFillsTheFieldOrKeepsItAndFocusesIt) {
     EXPECT_THROW(form.cmdBrowse_Click(), UnexpectedError);
 }
 
+// Ticks run while a handler waits in a message box or the picker; what the handler does
+// afterwards does not depend on them.
+TEST_F(FormTest, TicksWhileModalChangeNothingTheHandlerUses) {
+    program_.Write(L"update.ini", "ServerFileName=s.exe\r\n");
+    program_.Write(L"s.exe", "installer");
+    frmQuorvane& form = Form();
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    view_.folder = target_.Path();
+    form.tmrHelp_Timer();
+    view_.whileModal = [&] {
+        view_.folder = L"";
+        form.tmrHelp_Timer();
+    };
+    form.cmdCopy_Click();
+    EXPECT_TRUE(view_.closed) << "the success closes the window whatever the ticks did";
+    EXPECT_EQ(target_.Listing(), L"s.exe");
+
+    view_.closed = false;
+    view_.whileModal = [&] {
+        view_.folder = L"\\\\elsewhere";
+        form.tmrHelp_Timer();
+    };
+    view_.pickerAnswer = std::wstring(L"\\\\server\\picked");
+    form.cmdBrowse_Click();
+    EXPECT_EQ(view_.folder, L"\\\\server\\picked") << "the picked folder wins over a tick";
+    EXPECT_TRUE(view_.folderFocused);
+}
+
 TEST_F(FormTest, CancelClosesTheWindow) {
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
