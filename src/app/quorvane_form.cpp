@@ -1,6 +1,6 @@
 #include "app/quorvane_form.h"
 
-#include "app/number_text.h"
+#include "app/installation.h"
 #include "app/texts.h"
 #include "platform/token_splitter.h"
 #include "server/command_texts.h"
@@ -17,13 +17,6 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& find, const std::
         text.replace(at, find.size(), with);
     }
     return text;
-}
-
-// Failures that no handler catches leave the handler as UnexpectedError.
-template <typename T>
-T ValueOrThrow(Result<T> result) {
-    if (!result.ok()) throw UnexpectedError(result.error());
-    return std::move(result.value());
 }
 
 }  // namespace
@@ -47,12 +40,7 @@ LoadOutcome frmQuorvane::Form_Load() {
     }
 
     registryReader_ = services_.createRegistryReader();
-    registryReader_->RootKey = kHkeyLocalMachine;
-    registryReader_->KeyPath = L"Software\\" + state_.Hersteller + L"\\" + state_.Anwendung;
-    registryReader_->Section = L"General";
-    registryReader_->ValueName = L"Installed";
-    registryReader_->DefaultValue = L"";
-    if (LeadingNumber(ValueOrThrow(registryReader_->ReadValue())) == 0) {
+    if (!IsInstalled(*registryReader_, state_.Hersteller, state_.Anwendung)) {
         view_.ShowMessage(texts::kNotInstalled, MessageIcon::kCritical, texts::kWindowCaption);
         return LoadOutcome::kEndProcess;
     }
@@ -91,11 +79,7 @@ void frmQuorvane::ReadInstallerName() {
 
 void frmQuorvane::CheckUpdateFolder() {
     state_.FolderWritable = false;
-    state_.UpdateFolder = view_.FolderText();
-    if (state_.UpdateFolder.empty() || state_.UpdateFolder.back() != L'\\') {
-        state_.UpdateFolder += L'\\';
-    }
-    if (state_.UpdateFolder.size() < 3) return;
+    state_.UpdateFolder = AsFolder(view_.FolderText());
     state_.FolderWritable = probe_.IsWritable(state_.UpdateFolder);
 }
 

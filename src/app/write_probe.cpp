@@ -37,6 +37,8 @@ Result<std::wstring> WriteProbe::CreateProbeFile(const std::wstring& folder) {
 }
 
 bool WriteProbe::IsWritable(const std::wstring& folder) {
+    constexpr std::size_t kShortestFolder = 3;  // "C:\"
+    if (folder.size() < kShortestFolder) return false;
     const auto leftover = leftovers_.find(folder);
     if (leftover != leftovers_.end()) {
         if (files_.RemoveFile(leftover->second)) return false;

@@ -13,7 +13,7 @@ class WriteProbe {
   public:
     explicit WriteProbe(FileSystem& files) : files_(files) {}
 
-    // `folder` ends in "\".
+    // `folder` ends in "\"; one shorter than 3 characters is not probed and not writable.
     bool IsWritable(const std::wstring& folder);
 
   private:

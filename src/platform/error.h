@@ -75,4 +75,11 @@ class UnexpectedError {
     Error error_;
 };
 
+// The value of a result whose failure no handler catches.
+template <typename T>
+T ValueOrThrow(Result<T> result) {
+    if (!result.ok()) throw UnexpectedError(result.error());
+    return std::move(result.value());
+}
+
 }  // namespace tarnwick

@@ -173,7 +173,7 @@ TEST_F(CommandsTest, ProgramFolderAsTargetIsRefused) {
         process->ExpectMessageBox().text,
         L"Fehler beim Extrahieren der Installationsdatei (" + std::wstring(kSameFolder) + L").");
     ExpectWindowStillOpen(*process);
-    EXPECT_EQ(program_.Listing(), L"DemoSetup.exe DemoUpdate.ini Tarnwick.exe");
+    EXPECT_EQ(program_.Listing(), L"DemoSetup.exe DemoUpdate.ini Tarnwick.exe TarnwickCmd.exe");
     EXPECT_EQ(program_.Read(kConfigName), kConfigWithEntry);
     EXPECT_EQ(program_.Read(kInstallerName), kInstallerBytes);
 }

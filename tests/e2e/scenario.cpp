@@ -16,7 +16,9 @@ std::wstring DriverFolder() {
 }  // namespace
 
 Scenario::Scenario() : maker_(L"TarnwickE2E" + std::to_wstring(std::random_device()())) {
-    std::filesystem::copy_file(DriverFolder() + L"Tarnwick.exe", program_.Native(L"Tarnwick.exe"));
+    for (const wchar_t* program : {L"Tarnwick.exe", L"TarnwickCmd.exe"}) {
+        std::filesystem::copy_file(DriverFolder() + program, program_.Native(program));
+    }
 }
 
 Scenario::~Scenario() { RemoveRegistryKeys(); }

@@ -1,0 +1,88 @@
+#include "cmd/installation_status.h"
+
+#include <cstdio>
+
+#include "cmd/tool_texts.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr wchar_t kLineEnd[] = L"\r\n";
+
+std::wstring JsonString(const std::wstring& text) {
+    std::wstring json = L"\"";
+    for (const wchar_t character : text) {
+        switch (character) {
+            case L'"':
+                json += L"\\\"";
+                break;
+            case L'\\':
+                json += L"\\\\";
+                break;
+            case L'\n':
+                json += L"\\n";
+                break;
+            case L'\r':
+                json += L"\\r";
+                break;
+            case L'\t':
+                json += L"\\t";
+                break;
+            default:
+                if (character < 0x20) {
+                    wchar_t escaped[8];
+                    std::swprintf(escaped, 8, L"\\u%04x", static_cast<unsigned>(character));
+                    json += escaped;
+                } else {
+                    json += character;
+                }
+        }
+    }
+    return json + L"\"";
+}
+
+std::wstring JsonBool(bool value) { return value ? L"true" : L"false"; }
+
+template <typename T, typename Format>
+std::wstring JsonOptional(const std::optional<T>& value, Format format) {
+    return value ? format(*value) : L"null";
+}
+
+}  // namespace
+
+std::wstring StatusAsText(const InstallationStatus& status) {
+    std::wstring text = texts::kStatusInstalled;
+    text += (status.installed ? texts::kYes : texts::kNo) + std::wstring(kLineEnd);
+    if (!status.installed) return text;
+    text += texts::kStatusLocalUrl;
+    text += (status.localUpdateUrl.empty() ? texts::kFromInternet : status.localUpdateUrl) +
+            std::wstring(kLineEnd);
+    text += texts::kStatusConfigFile + status.updaterConfigFile + kLineEnd;
+    if (status.configFilePresent) {
+        text += texts::kStatusConfigPresent;
+        text += (*status.configFilePresent ? texts::kPresent : texts::kMissing) +
+                std::wstring(kLineEnd);
+    }
+    if (status.installerPresent) {
+        text += texts::kStatusInstaller;
+        text += status.installerFileName.value_or(L"").empty() ? texts::kUnknown
+                                                               : *status.installerFileName;
+        text += L", " + std::wstring(*status.installerPresent ? texts::kPresent : texts::kMissing) +
+                kLineEnd;
+    }
+    return text;
+}
+
+std::wstring StatusAsJson(const InstallationStatus& status) {
+    auto orNull = [&status](const std::wstring& value) {
+        return status.installed ? JsonString(value) : L"null";
+    };
+    return L"{\"installed\":" + JsonBool(status.installed) + L",\"localUpdateURL\":" +
+           orNull(status.localUpdateUrl) + L",\"updaterConfigFile\":" +
+           orNull(status.updaterConfigFile) + L",\"configFilePresent\":" +
+           JsonOptional(status.configFilePresent, JsonBool) + L",\"installerFileName\":" +
+           JsonOptional(status.installerFileName, JsonString) + L",\"installerPresent\":" +
+           JsonOptional(status.installerPresent, JsonBool) + L"}" + kLineEnd;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,23 @@
+// What `TarnwickCmd status` reports about an installation, as text or as one JSON object.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tarnwick {
+
+struct InstallationStatus {
+    bool installed = false;
+    std::wstring localUpdateUrl;  // empty: updates come from the internet
+    std::wstring updaterConfigFile;
+    // Only for a local update folder: whether it holds the configuration file, the
+    // installer that file names, and whether that installer is there.
+    std::optional<bool> configFilePresent;
+    std::optional<std::wstring> installerFileName;
+    std::optional<bool> installerPresent;
+};
+
+std::wstring StatusAsText(const InstallationStatus& status);
+std::wstring StatusAsJson(const InstallationStatus& status);
+
+}  // namespace tarnwick

@@ -1,0 +1,21 @@
+// TarnwickCmd: Tarnwick's commands for scripts, beside Tarnwick.exe.
+#include <windows.h>
+
+#include <vector>
+
+#include "cmd/command_line_tool.h"
+#include "platform/code_page.h"
+#include "platform/process.h"
+#include "platform/text_sink.h"
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace tarnwick;
+    const std::vector<std::wstring> arguments(argv + 1, argv + argc);
+    const auto files = CreateSystemFileSystem();
+    const auto output = StandardOutput();
+    const auto errors = StandardError();
+    return RunCommandLineTool(arguments,
+                              ToolServices{CreateSystemRegistryReader, CreateRegistrySettingsStore,
+                                           *files, AnsiCodePage(), ExecutableFolder()},
+                              *output, *errors);
+}

@@ -1,0 +1,41 @@
+// The German texts of TarnwickCmd.
+#pragma once
+
+namespace tarnwick::texts {
+
+inline constexpr wchar_t kToolUsage[] =
+    L"Richtet den lokalen Update-Server einer Anwendung ohne Fenster ein, für Skripte.\r\n"
+    L"\r\n"
+    L"Aufruf:\r\n"
+    L"  TarnwickCmd setup   <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile> "
+    L"<Verzeichnis>\r\n"
+    L"  TarnwickCmd reset   <Hersteller> <Anwendung> <UpdateConfigFile>\r\n"
+    L"  TarnwickCmd extract <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis>\r\n"
+    L"  TarnwickCmd status  <Hersteller> <Anwendung> [--json]\r\n"
+    L"  TarnwickCmd /?\r\n"
+    L"\r\n"
+    L"  setup    Konfigurationsdatei und Installationsprogramm in das Verzeichnis kopieren und\r\n"
+    L"           das Verzeichnis als lokalen Update-Server festlegen.\r\n"
+    L"  reset    Updates wieder über das Internet beziehen.\r\n"
+    L"  extract  Nur das Installationsprogramm in das Verzeichnis kopieren.\r\n"
+    L"  status   Installation, Einstellungen und Dateien im Verzeichnis anzeigen.\r\n"
+    L"\r\n"
+    L"Rückgabewerte: 0 Erfolg, 1 Befehl oder Prüfung fehlgeschlagen, 2 falscher Aufruf.\r\n";
+
+inline constexpr wchar_t kFolderNotWritableBefore[] = L"Im Verzeichnis \"";
+inline constexpr wchar_t kFolderNotWritableAfter[] =
+    L"\" können keine Dateien angelegt werden: es fehlt oder ist schreibgeschützt.";
+
+inline constexpr wchar_t kStatusInstalled[] = L"Installiert:            ";
+inline constexpr wchar_t kStatusLocalUrl[] = L"LocalUpdateURL:         ";
+inline constexpr wchar_t kStatusConfigFile[] = L"UpdaterConfigFile:      ";
+inline constexpr wchar_t kStatusConfigPresent[] = L"Konfigurationsdatei:    ";
+inline constexpr wchar_t kStatusInstaller[] = L"Installationsprogramm:  ";
+inline constexpr wchar_t kYes[] = L"ja";
+inline constexpr wchar_t kNo[] = L"nein";
+inline constexpr wchar_t kPresent[] = L"vorhanden";
+inline constexpr wchar_t kMissing[] = L"fehlt";
+inline constexpr wchar_t kFromInternet[] = L"(leer: Updates aus dem Internet)";
+inline constexpr wchar_t kUnknown[] = L"(unbekannt)";
+
+}  // namespace tarnwick::texts

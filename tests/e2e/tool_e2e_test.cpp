@@ -1,0 +1,162 @@
+#include <filesystem>
+#include <functional>
+
+#include "e2e/scenario.h"
+#include "e2e/tool_run.h"
+#include "platform/error.h"
+
+namespace tarnwick::e2e {
+namespace {
+
+constexpr wchar_t kNotInstalled[] =
+    L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).\r\n";
+
+class ToolTest : public Scenario {
+  protected:
+    void Prepare(const char* config = kConfigWithEntry, bool installer = true) {
+        Install(L"1");
+        program_.Write(kConfigName, config);
+        if (installer) program_.Write(kInstallerName, kInstallerBytes);
+    }
+
+    ToolRun Tool(const std::vector<std::wstring>& arguments) {
+        return RunTool(program_.Path() + L"TarnwickCmd.exe", arguments);
+    }
+
+    ToolRun Setup(const std::wstring& folder) {
+        return Tool({L"setup", maker_, kApplication, kDefaultUrl, kConfigName, folder});
+    }
+    ToolRun Extract(const std::wstring& folder) {
+        return Tool({L"extract", maker_, kApplication, kConfigName, folder});
+    }
+    ToolRun Reset() { return Tool({L"reset", maker_, kApplication, kConfigName}); }
+    ToolRun StatusText() { return Tool({L"status", maker_, kApplication}); }
+    ToolRun StatusJson() { return Tool({L"status", maker_, kApplication, L"--json"}); }
+
+    std::string TargetJson() const {
+        std::string folder;
+        for (const char character : Utf8(target_.Path())) {
+            folder += character == '\\' ? std::string("\\\\") : std::string(1, character);
+        }
+        return folder;
+    }
+};
+
+TEST_F(ToolTest, StatusSetupStatusResetStatus) {
+    Prepare();
+    ToolRun status = StatusText();
+    EXPECT_EQ(status.exitCode, 0);
+    EXPECT_EQ(status.output, Utf8(L"Installiert:            ja\r\n"
+                                  L"LocalUpdateURL:         (leer: Updates aus dem Internet)\r\n"
+                                  L"UpdaterConfigFile:      \r\n"));
+    EXPECT_EQ(
+        StatusJson().output,
+        "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
+        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null}\r\n");
+
+    const ToolRun setup = Setup(TypedTarget());
+    EXPECT_EQ(setup.exitCode, 0);
+    EXPECT_EQ(setup.output, Utf8(L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n"));
+    EXPECT_EQ(setup.errors, "");
+    EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_EQ(target_.Read(kInstallerName), kInstallerBytes);
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), target_.Path());
+    EXPECT_EQ(Setting(L"UpdaterConfigFile"), kConfigName);
+
+    status = StatusText();
+    EXPECT_EQ(status.output, Utf8(L"Installiert:            ja\r\n"
+                                  L"LocalUpdateURL:         " +
+                                  target_.Path() +
+                                  L"\r\n"
+                                  L"UpdaterConfigFile:      DemoUpdate.ini\r\n"
+                                  L"Konfigurationsdatei:    vorhanden\r\n"
+                                  L"Installationsprogramm:  DemoSetup.exe, vorhanden\r\n"));
+    EXPECT_EQ(StatusJson().output,
+              "{\"installed\":true,\"localUpdateURL\":\"" + TargetJson() +
+                  "\",\"updaterConfigFile\":\"DemoUpdate.ini\",\"configFilePresent\":true,"
+                  "\"installerFileName\":\"DemoSetup.exe\",\"installerPresent\":true}\r\n");
+
+    const ToolRun reset = Reset();
+    EXPECT_EQ(reset.exitCode, 0);
+    EXPECT_EQ(reset.output, Utf8(L"Der (lokale) Update-Server wurde zurückgesetzt!\r\n"))
+        << "umlauts reach a pipe as UTF-8";
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), L"");
+    EXPECT_EQ(
+        StatusJson().output,
+        "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"DemoUpdate.ini\","
+        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null}\r\n");
+}
+
+TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
+    Prepare();
+    const ToolRun extract = Extract(target_.Path());
+    EXPECT_EQ(extract.exitCode, 0);
+    EXPECT_EQ(extract.output,
+              Utf8(L"Die Installationsdatei für die Aktualisierung wurde extrahiert!\r\n"));
+    EXPECT_EQ(target_.Listing(), kInstallerName);
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
+}
+
+TEST_F(ToolTest, FailuresGoToStandardErrorWithExitCodeOne) {
+    struct Failure {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<ToolRun()> run;
+        std::wstring errors;
+        const wchar_t* targetListing;
+    };
+    const std::wstring missing = target_.Path() + L"missing";
+    const std::vector<Failure> failures = {
+        {"not installed", [] {}, [&] { return Setup(target_.Path()); }, kNotInstalled, L""},
+        {"reset not installed", [] {}, [&] { return Reset(); }, kNotInstalled, L""},
+        {"folder not writable", [&] { Prepare(); }, [&] { return Setup(missing); },
+         L"Im Verzeichnis \"" + missing +
+             L"\\\" können keine Dateien angelegt werden: es fehlt oder ist schreibgeschützt.\r\n",
+         L""},
+        {"no installer entry", [&] { Prepare(kConfigWithoutEntry); },
+         [&] { return Setup(target_.Path()); },
+         DescribeSystemError(ERROR_ACCESS_DENIED) + L" (Kopieren der Update-Datei).\r\n",
+         L"DemoUpdate.ini"},
+        {"installer missing", [&] { Prepare(kConfigWithEntry, false); },
+         [&] { return Extract(target_.Path()); },
+         L"Fehler beim Extrahieren der Installationsdatei (" +
+             DescribeSystemError(ERROR_FILE_NOT_FOUND) + L").\r\n",
+         L""},
+        {"program folder as target", [&] { Prepare(); }, [&] { return Setup(program_.Path()); },
+         L"Zielverzeichnis und Programmverzeichnis sind identisch (Kopieren der "
+         L"Konfigurationsdatei).\r\n",
+         L""},
+    };
+    for (const Failure& failure : failures) {
+        failure.prepare();
+        const ToolRun run = failure.run();
+        EXPECT_EQ(run.exitCode, 1) << failure.name;
+        EXPECT_EQ(run.output, "") << failure.name;
+        EXPECT_EQ(run.errors, Utf8(failure.errors)) << failure.name;
+        EXPECT_EQ(target_.Listing(), failure.targetListing) << failure.name;
+        EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt) << failure.name;
+        RemoveRegistryKeys();
+        for (const wchar_t* name : {kConfigName, kInstallerName}) {
+            std::filesystem::remove(program_.Native(name));
+            std::filesystem::remove(target_.Native(name));
+        }
+    }
+}
+
+TEST_F(ToolTest, UsageErrorsAndHelp) {
+    for (const std::vector<std::wstring>& call :
+         std::vector<std::vector<std::wstring>>{{}, {L"setup", maker_}, {L"status"}, {L"copy"}}) {
+        const ToolRun run = Tool(call);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output, "");
+        EXPECT_NE(run.errors.find(Utf8(L"Rückgabewerte: 0 Erfolg")), std::string::npos);
+    }
+    const ToolRun help = Tool({L"/?"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("TarnwickCmd status  <Hersteller> <Anwendung> [--json]"),
+              std::string::npos);
+    EXPECT_EQ(help.errors, "");
+}
+
+}  // namespace
+}  // namespace tarnwick::e2e
