@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit tests natively, then the unit tests and
-# the end-to-end tests of Tarnwick.exe under Wine (in a virtual display when there is none).
+# Builds everything and runs every test: the unit tests natively, a short fuzzing run, then
+# the unit tests and the end-to-end tests of Tarnwick.exe under Wine (in a virtual display
+# when there is none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,6 +9,10 @@ scripts/install-deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows

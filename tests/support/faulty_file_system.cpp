@@ -13,7 +13,7 @@ class FaultyInputFile final : public InputFile {
     ~FaultyInputFile() override { --*openFiles_; }
 
     Result<std::size_t> Read(char* buffer, std::size_t capacity) override {
-        if (auto failure = files_.Enter(FileOperation::kRead)) return *failure;
+        if (auto failure = files_.Enter(Operation::kRead)) return *failure;
         return inner_->Read(buffer, capacity);
     }
 
@@ -35,7 +35,7 @@ class FaultyOutputFile final : public OutputFile {
     }
 
     Status Write(std::string_view bytes) override {
-        if (auto failure = files_.Enter(FileOperation::kWrite)) {
+        if (auto failure = files_.Enter(Operation::kWrite)) {
             // Half of it reaches the disk, as when the medium fills up.
             inner_->Write(bytes.substr(0, bytes.size() / 2));
             return failure;
@@ -44,7 +44,7 @@ class FaultyOutputFile final : public OutputFile {
     }
 
     Status Flush() override {
-        if (auto failure = files_.Enter(FileOperation::kFlush)) return failure;
+        if (auto failure = files_.Enter(Operation::kFlush)) return failure;
         return inner_->Flush();
     }
 
@@ -52,7 +52,7 @@ class FaultyOutputFile final : public OutputFile {
         if (closed_) return std::nullopt;
         closed_ = true;
         --*openFiles_;
-        Status failure = files_.Enter(FileOperation::kClose);
+        Status failure = files_.Enter(Operation::kClose);
         Status inner = inner_->Close();
         return failure ? failure : inner;
     }
@@ -66,7 +66,7 @@ class FaultyOutputFile final : public OutputFile {
 
 }  // namespace
 
-void FaultyFileSystem::FailAt(FileOperation operation, int ordinal, std::uint32_t code) {
+void FaultyFileSystem::FailAt(Operation operation, int ordinal, std::uint32_t code) {
     failOperation_ = operation;
     failOrdinal_ = ordinal;
     failCode_ = code;
@@ -77,9 +77,10 @@ void FaultyFileSystem::FailNth(int ordinal, std::uint32_t code) {
     failCode_ = code;
 }
 
-Status FaultyFileSystem::Enter(FileOperation operation) {
+Status FaultyFileSystem::Enter(Operation operation) {
     const int ordinal = ++counts_[Index(operation)];
     ++total_;
+    history_.push_back(operation);
     if ((failOrdinal_ != 0 && operation == failOperation_ && ordinal == failOrdinal_) ||
         (failNth_ != 0 && total_ == failNth_)) {
         return SystemError(failCode_);
@@ -88,7 +89,7 @@ Status FaultyFileSystem::Enter(FileOperation operation) {
 }
 
 Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenForReading(const std::wstring& path) {
-    if (auto failure = Enter(FileOperation::kOpen)) return *failure;
+    if (auto failure = Enter(Operation::kOpen)) return *failure;
     auto file = inner_.OpenForReading(path);
     if (!file.ok()) return file.error();
     return std::unique_ptr<InputFile>(
@@ -96,7 +97,7 @@ Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenForReading(const std::w
 }
 
 Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateNewFile(const std::wstring& path) {
-    if (auto failure = Enter(FileOperation::kCreate)) return *failure;
+    if (auto failure = Enter(Operation::kCreate)) return *failure;
     auto file = inner_.CreateNewFile(path);
     if (!file.ok()) return file.error();
     return std::unique_ptr<OutputFile>(
@@ -104,22 +105,22 @@ Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateNewFile(const std::w
 }
 
 Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target) {
-    if (auto failure = Enter(FileOperation::kCopy)) return failure;
+    if (auto failure = Enter(Operation::kCopy)) return failure;
     return inner_.CopyWholeFile(source, target);
 }
 
 Status FaultyFileSystem::MoveIntoPlace(const std::wstring& complete, const std::wstring& final) {
-    if (auto failure = Enter(FileOperation::kMove)) return failure;
+    if (auto failure = Enter(Operation::kMove)) return failure;
     return inner_.MoveIntoPlace(complete, final);
 }
 
 Status FaultyFileSystem::RemoveFile(const std::wstring& path) {
-    if (auto failure = Enter(FileOperation::kRemove)) return failure;
+    if (auto failure = Enter(Operation::kRemove)) return failure;
     return inner_.RemoveFile(path);
 }
 
 Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first, const std::wstring& second) {
-    if (auto failure = Enter(FileOperation::kIdentify)) return *failure;
+    if (auto failure = Enter(Operation::kIdentify)) return *failure;
     return inner_.IsSameFolder(first, second);
 }
 

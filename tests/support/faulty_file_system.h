@@ -1,17 +1,20 @@
 // A file layer for tests that passes every operation to a real one and fails the one it is
 // told to, the way a full disk or a vanished network share would. It also counts the files
-// still open.
+// still open. A FaultySettingsStore can count its writes here too, so that one numbering
+// covers every file and settings operation of a run.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "platform/settings_store.h"
 
 namespace tarnwick::testing {
 
-enum class FileOperation {
+enum class Operation {
     kOpen,
     kCreate,
     kRead,
@@ -21,26 +24,28 @@ enum class FileOperation {
     kCopy,
     kMove,
     kRemove,
-    kIdentify
+    kIdentify,
+    kSettingsWrite  // counted by FaultySettingsStore
 };
-constexpr std::size_t kFileOperationCount = 10;
+constexpr std::size_t kOperationCount = 11;
 
 class FaultyFileSystem final : public FileSystem {
   public:
     explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
 
     // Fails the `ordinal`-th (from 1) operation of this kind with `code`.
-    void FailAt(FileOperation operation, int ordinal,
-                std::uint32_t code = win32_error::kWriteFault);
+    void FailAt(Operation operation, int ordinal, std::uint32_t code = win32_error::kWriteFault);
     // Fails the `ordinal`-th (from 1) operation of any kind with `code`.
     void FailNth(int ordinal, std::uint32_t code = win32_error::kWriteFault);
 
-    int Count(FileOperation operation) const { return counts_[Index(operation)]; }
+    int Count(Operation operation) const { return counts_[Index(operation)]; }
     int Total() const { return total_; }
     int OpenFiles() const { return *openFiles_; }
+    // Every operation so far, in order.
+    const std::vector<Operation>& History() const { return history_; }
 
     // Counts the operation and tells whether it is the one to fail.
-    Status Enter(FileOperation operation);
+    Status Enter(Operation operation);
 
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override;
@@ -50,18 +55,42 @@ class FaultyFileSystem final : public FileSystem {
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
 
   private:
-    static std::size_t Index(FileOperation operation) {
-        return static_cast<std::size_t>(operation);
-    }
+    static std::size_t Index(Operation operation) { return static_cast<std::size_t>(operation); }
 
     FileSystem& inner_;
-    std::array<int, kFileOperationCount> counts_{};
+    std::array<int, kOperationCount> counts_{};
     int total_ = 0;
-    FileOperation failOperation_ = FileOperation::kOpen;
+    Operation failOperation_ = Operation::kOpen;
     int failOrdinal_ = 0;  // 0: this kind of failure is off
     int failNth_ = 0;      // 0: off
     std::uint32_t failCode_ = 0;
     std::shared_ptr<int> openFiles_ = std::make_shared<int>(0);
+    std::vector<Operation> history_;
+};
+
+// Passes a settings store through and fails its writes as the file layer's plan says.
+class FaultySettingsStore final : public SettingsStore {
+  public:
+    FaultySettingsStore(SettingsStore& inner, FaultyFileSystem& plan)
+        : inner_(inner), plan_(plan) {}
+
+    void Attach(const std::wstring& hersteller, const std::wstring& anwendung) override {
+        inner_.Attach(hersteller, anwendung);
+    }
+    bool IsAttached() const override { return inner_.IsAttached(); }
+    Result<std::wstring> ReadSetting(const std::wstring& section,
+                                     const std::wstring& key) override {
+        return inner_.ReadSetting(section, key);
+    }
+    Status WriteSetting(const std::wstring& section, const std::wstring& key,
+                        const std::wstring& value) override {
+        if (auto failure = plan_.Enter(Operation::kSettingsWrite)) return failure;
+        return inner_.WriteSetting(section, key, value);
+    }
+
+  private:
+    SettingsStore& inner_;
+    FaultyFileSystem& plan_;
 };
 
 }  // namespace tarnwick::testing

@@ -10,7 +10,7 @@ namespace tarnwick {
 namespace {
 
 using testing::FaultyFileSystem;
-using testing::FileOperation;
+using testing::Operation;
 using testing::TempFolder;
 
 constexpr unsigned kWindows1252 = 1252;
@@ -162,7 +162,7 @@ TEST_F(RewriteTest, SourceFolderAsTargetIsRefusedAndTheSourceKept) {
 
 struct FailureCase {
     const char* name;
-    FileOperation operation;  // the operation that fails
+    Operation operation;  // the operation that fails
     int ordinal;
 };
 
@@ -186,14 +186,14 @@ TEST_P(RewriteFailureTest, LeavesTheEarlierTargetAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RewriteFailureTest,
-                         ::testing::Values(FailureCase{"FirstWrite", FileOperation::kWrite, 1},
-                                           FailureCase{"SecondWrite", FileOperation::kWrite, 2},
-                                           FailureCase{"ReadHalfWay", FileOperation::kRead, 5},
-                                           FailureCase{"Flush", FileOperation::kFlush, 1},
-                                           FailureCase{"Close", FileOperation::kClose, 1},
-                                           FailureCase{"Move", FileOperation::kMove, 1},
-                                           FailureCase{"Create", FileOperation::kCreate, 1},
-                                           FailureCase{"Open", FileOperation::kOpen, 1}),
+                         ::testing::Values(FailureCase{"FirstWrite", Operation::kWrite, 1},
+                                           FailureCase{"SecondWrite", Operation::kWrite, 2},
+                                           FailureCase{"ReadHalfWay", Operation::kRead, 5},
+                                           FailureCase{"Flush", Operation::kFlush, 1},
+                                           FailureCase{"Close", Operation::kClose, 1},
+                                           FailureCase{"Move", Operation::kMove, 1},
+                                           FailureCase{"Create", Operation::kCreate, 1},
+                                           FailureCase{"Open", Operation::kOpen, 1}),
                          testing::CaseName());
 
 struct SystemFailureCase {

@@ -80,6 +80,18 @@ TEST_F(RegistryTest, AbsentGivesTheDefaultAndOtherKindsTheEmptyText) {
     EXPECT_EQ(Read().value(), L"");
 }
 
+TEST_F(RegistryTest, AKeyNameLongerThanTheRegistryAllowsIsAbsent) {
+    auto reader = CreateSystemRegistryReader();
+    reader->RootKey = kHkeyLocalMachine;
+    reader->KeyPath = L"Software\\" + std::wstring(32 * 1024, L'A') + L"\\App";
+    reader->Section = L"General";
+    reader->ValueName = L"Installed";
+    reader->DefaultValue = L"none";
+    auto value = reader->ReadValue();
+    ASSERT_TRUE(value.ok()) << ::testing::PrintToString(value.error().description);
+    EXPECT_EQ(value.value(), L"none");
+}
+
 TEST_F(RegistryTest, SettingsStoreAttachesReadsAndWrites) {
     auto store = CreateRegistrySettingsStore();
     store->Attach(maker_, L"App");

@@ -15,7 +15,7 @@ using testing::FakeRegistryReader;
 using testing::FakeSettingsStore;
 using testing::FakeView;
 using testing::FaultyFileSystem;
-using testing::FileOperation;
+using testing::Operation;
 using testing::TempFolder;
 
 class WriteProbeTest : public ::testing::Test {
@@ -44,11 +44,11 @@ TEST_F(WriteProbeTest, ExistingDummyFileIsNeitherEmptiedNorDeleted) {
 }
 
 TEST_F(WriteProbeTest, FileThatCannotBeDeletedFailsAndStaysAlone) {
-    files_.FailAt(FileOperation::kRemove, 1, win32_error::kAccessDenied);
+    files_.FailAt(Operation::kRemove, 1, win32_error::kAccessDenied);
     EXPECT_FALSE(probe_.IsWritable(folder_.Path()));
     EXPECT_EQ(folder_.Listing(), L"Dummy.txt");
     EXPECT_EQ(folder_.Read(L"Dummy.txt"), "");
-    files_.FailAt(FileOperation::kRemove, 2, win32_error::kAccessDenied);
+    files_.FailAt(Operation::kRemove, 2, win32_error::kAccessDenied);
     EXPECT_FALSE(probe_.IsWritable(folder_.Path())) << "the leftover still cannot be deleted";
     EXPECT_EQ(folder_.Listing(), L"Dummy.txt") << "no second probe file";
     EXPECT_TRUE(probe_.IsWritable(folder_.Path())) << "deletable again";
@@ -56,7 +56,7 @@ TEST_F(WriteProbeTest, FileThatCannotBeDeletedFailsAndStaysAlone) {
 }
 
 TEST_F(WriteProbeTest, FailedCreateOrCloseIsNotWritable) {
-    for (const FileOperation operation : {FileOperation::kCreate, FileOperation::kClose}) {
+    for (const Operation operation : {Operation::kCreate, Operation::kClose}) {
         FaultyFileSystem files(*system_);
         WriteProbe probe(files);
         files.FailAt(operation, 1, win32_error::kAccessDenied);
@@ -93,11 +93,11 @@ TEST_P(ProbeFieldTest, TakesTheFieldAndAppendsOneBackslash) {
                            [&] { return std::make_unique<FakeSettingsStore>(log); }, files, 1252,
                            folder.Path()});
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    const int createsBefore = files.Count(FileOperation::kCreate);
+    const int createsBefore = files.Count(Operation::kCreate);
     view.folder = Expand(GetParam().field, root);
     form.tmrHelp_Timer();
     EXPECT_EQ(form.State().UpdateFolder, Expand(GetParam().updateFolder, root));
-    EXPECT_EQ(files.Count(FileOperation::kCreate) > createsBefore, GetParam().probed);
+    EXPECT_EQ(files.Count(Operation::kCreate) > createsBefore, GetParam().probed);
     EXPECT_EQ(folder.Listing(), L"");
 }
 
