@@ -21,11 +21,14 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& find, const std::
 
 }  // namespace
 
-frmQuorvane::frmQuorvane(View& view, FormServices services)
-    : view_(view), services_(std::move(services)), probe_(services_.files) {}
+frmQuorvane::frmQuorvane(View& view, std::wstring argumentText, Services services)
+    : view_(view),
+      argumentText_(std::move(argumentText)),
+      services_(std::move(services)),
+      probe_(services_.files) {}
 
 LoadOutcome frmQuorvane::Form_Load() {
-    std::wstring arguments = services_.argumentText;
+    std::wstring arguments = argumentText_;
     TokenSplitter splitter;
     const std::wstring delimiter = L" ";
     const std::wstring quote = L"\"";
@@ -64,11 +67,8 @@ LoadOutcome frmQuorvane::Form_Load() {
 void frmQuorvane::ReadInstallerName() {
     auto name = ReadInstallerNameFrom(
         services_.files, services_.programFolder + state_.UpdateConfigFile, services_.codePage);
-    if (!name.ok()) {
-        state_.InstallerKnown = false;
-        return;
-    }
-    if (name.value().empty()) {
+    // A file that cannot be read and one without an entry alike leave the caption as it was.
+    if (!name.ok() || name.value().empty()) {
         state_.InstallerKnown = false;
         return;
     }

@@ -3,27 +3,15 @@
 // services it is given, so that it runs in unit tests as it runs in the program.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/services.h"
 #include "app/view.h"
 #include "app/write_probe.h"
-#include "platform/file_system.h"
-#include "platform/registry_reader.h"
-#include "platform/settings_store.h"
 #include "server/commands.h"
 
 namespace tarnwick {
-
-struct FormServices {
-    std::wstring argumentText;  // the command line without the program's name
-    std::function<std::unique_ptr<RegistryReader>()> createRegistryReader;
-    std::function<std::unique_ptr<SettingsStore>()> createSettingsStore;
-    FileSystem& files;
-    unsigned codePage;           // of the updater configuration file
-    std::wstring programFolder;  // ends in "\"
-};
 
 // The window's state; only the handlers change it.
 struct FormState {
@@ -40,7 +28,8 @@ enum class LoadOutcome { kShowWindow, kEndProcess };
 
 class frmQuorvane {
   public:
-    frmQuorvane(View& view, FormServices services);
+    // `argumentText` is the command line without the program's name.
+    frmQuorvane(View& view, std::wstring argumentText, Services services);
 
     // The start-up sequence. kEndProcess after a start-up message: the window is not shown.
     LoadOutcome Form_Load();
@@ -62,7 +51,8 @@ class frmQuorvane {
     CommandContext CommandContextNow();
 
     View& view_;
-    FormServices services_;
+    std::wstring argumentText_;
+    Services services_;
     FormState state_;
     std::unique_ptr<RegistryReader> registryReader_;
     std::unique_ptr<SettingsStore> settingsStore_;

@@ -53,7 +53,7 @@ InstallationStatus ReadStatus(FileSystem& files, SettingsStore& settings, unsign
 }
 
 // The command after the installation record was found and the settings store attached.
-int RunAttached(const std::vector<std::wstring>& arguments, const ToolServices& services,
+int RunAttached(const std::vector<std::wstring>& arguments, const Services& services,
                 SettingsStore& settings, TextSink& output, TextSink& errors) {
     if (arguments[0] == kStatus.name) {
         const InstallationStatus status = ReadStatus(services.files, settings, services.codePage);
@@ -86,7 +86,7 @@ int RunAttached(const std::vector<std::wstring>& arguments, const ToolServices& 
 
 }  // namespace
 
-int RunCommandLineTool(const std::vector<std::wstring>& arguments, const ToolServices& services,
+int RunCommandLineTool(const std::vector<std::wstring>& arguments, const Services& services,
                        TextSink& output, TextSink& errors) {
     if (arguments.size() == 1 && IsHelp(arguments[0])) {
         output.Write(texts::kToolUsage);

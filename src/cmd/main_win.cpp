@@ -15,7 +15,7 @@ int wmain(int argc, wchar_t** argv) {
     const auto output = StandardOutput();
     const auto errors = StandardError();
     return RunCommandLineTool(arguments,
-                              ToolServices{CreateSystemRegistryReader, CreateRegistrySettingsStore,
-                                           *files, AnsiCodePage(), ExecutableFolder()},
+                              Services{CreateSystemRegistryReader, CreateRegistrySettingsStore,
+                                       *files, AnsiCodePage(), ExecutableFolder()},
                               *output, *errors);
 }

@@ -25,17 +25,16 @@ class StringSink final : public TextSink {
 class ToolTest : public ::testing::Test {
   protected:
     int Run(std::vector<std::wstring> arguments) {
-        ToolServices services{
-            [this] { return std::make_unique<FakeRegistryReader>(log_, installed_); },
-            [this] {
-                auto store = std::make_unique<FakeSettingsStore>(log_);
-                store->attachable = attachable_;
-                store->values = settings_;
-                lastStore_ = store.get();
-                stores_.push_back(std::move(store));
-                return std::make_unique<ForwardingStore>(*lastStore_);
-            },
-            *files_, 1252, program_.Path()};
+        Services services{[this] { return std::make_unique<FakeRegistryReader>(log_, installed_); },
+                          [this] {
+                              auto store = std::make_unique<FakeSettingsStore>(log_);
+                              store->attachable = attachable_;
+                              store->values = settings_;
+                              lastStore_ = store.get();
+                              stores_.push_back(std::move(store));
+                              return std::make_unique<ForwardingStore>(*lastStore_);
+                          },
+                          *files_, 1252, program_.Path()};
         return RunCommandLineTool(arguments, services, output_, errors_);
     }
 

@@ -26,20 +26,16 @@ class FormTest : public ::testing::Test {
     FormTest() { view_.info[3] = kInfo3; }
 
     frmQuorvane& Form(const std::wstring& arguments = kArguments) {
-        FormServices services{
-            arguments,
-            [this] { return std::make_unique<FakeRegistryReader>(log_, installed_); },
-            [this] {
-                auto store = std::make_unique<FakeSettingsStore>(log_);
-                store->attachable = attachable_;
-                store->values = settings_;
-                settingsStore_ = store.get();
-                return store;
-            },
-            *files_,
-            1252,
-            program_.Path()};
-        form_ = std::make_unique<frmQuorvane>(view_, std::move(services));
+        Services services{[this] { return std::make_unique<FakeRegistryReader>(log_, installed_); },
+                          [this] {
+                              auto store = std::make_unique<FakeSettingsStore>(log_);
+                              store->attachable = attachable_;
+                              store->values = settings_;
+                              settingsStore_ = store.get();
+                              return store;
+                          },
+                          *files_, 1252, program_.Path()};
+        form_ = std::make_unique<frmQuorvane>(view_, arguments, std::move(services));
         return *form_;
     }
 

@@ -87,11 +87,10 @@ TEST_P(ProbeFieldTest, TakesTheFieldAndAppendsOneBackslash) {
     FaultyFileSystem files(*system);
     CallLog log;
     FakeView view;
-    frmQuorvane form(
-        view, FormServices{L"A B http://u/ c.ini",
-                           [&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
-                           [&] { return std::make_unique<FakeSettingsStore>(log); }, files, 1252,
-                           folder.Path()});
+    frmQuorvane form(view, L"A B http://u/ c.ini",
+                     Services{[&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
+                              [&] { return std::make_unique<FakeSettingsStore>(log); }, files, 1252,
+                              folder.Path()});
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
     const int createsBefore = files.Count(Operation::kCreate);
     view.folder = Expand(GetParam().field, root);

@@ -34,7 +34,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ComApartment apartment;
     const auto files = CreateSystemFileSystem();
     QuorvaneWindow window(instance);
-    return window.Run(FormServices{ArgumentText(), CreateSystemRegistryReader,
-                                   CreateRegistrySettingsStore, *files, AnsiCodePage(),
-                                   ExecutableFolder()});
+    return window.Run(ArgumentText(),
+                      Services{CreateSystemRegistryReader, CreateRegistrySettingsStore, *files,
+                               AnsiCodePage(), ExecutableFolder()});
 }

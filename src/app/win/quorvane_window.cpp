@@ -116,9 +116,9 @@ std::wstring Widen(const char* text) { return DecodeText(AnsiCodePage(), text); 
 
 }  // namespace
 
-int QuorvaneWindow::Run(FormServices services) {
+int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
     if (!Create()) return kExitUnexpectedError;
-    form_ = std::make_unique<frmQuorvane>(*this, std::move(services));
+    form_ = std::make_unique<frmQuorvane>(*this, std::move(argumentText), std::move(services));
     LoadOutcome outcome = LoadOutcome::kEndProcess;
     if (!Guarded([&] { outcome = form_->Form_Load(); })) return exitCode_;
     if (outcome == LoadOutcome::kEndProcess) {

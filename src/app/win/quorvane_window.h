@@ -20,7 +20,7 @@ class QuorvaneWindow final : public View {
 
     // Creates the window, runs the start-up, shows the window and runs its message loop.
     // Returns the process's exit code.
-    int Run(FormServices services);
+    int Run(std::wstring argumentText, Services services);
 
     std::wstring FolderText() override;
     void SetFolderText(const std::wstring& text) override;

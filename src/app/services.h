@@ -1,0 +1,23 @@
+// What the window and TarnwickCmd reach the outside world through: the components they
+// create, the file system and where the program's own files lie.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/registry_reader.h"
+#include "platform/settings_store.h"
+
+namespace tarnwick {
+
+struct Services {
+    std::function<std::unique_ptr<RegistryReader>()> createRegistryReader;
+    std::function<std::unique_ptr<SettingsStore>()> createSettingsStore;
+    FileSystem& files;
+    unsigned codePage;           // of the updater configuration file
+    std::wstring programFolder;  // ends in "\"
+};
+
+}  // namespace tarnwick
