@@ -158,5 +158,49 @@ TEST_F(ToolTest, UsageErrorsAndHelp) {
     EXPECT_EQ(help.errors, "");
 }
 
+// Reads what a console shows, by attaching to the console of `processId`.
+std::wstring ConsoleText(DWORD processId) {
+    FreeConsole();
+    if (!AttachConsole(processId)) return L"(no console)";
+    HANDLE screen =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    std::wstring text;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
+        text.resize(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y);
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()),
+                                    COORD{0, 0}, &read);
+        text.resize(read);
+    }
+    if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+    FreeConsole();
+    return text;
+}
+
+TEST_F(ToolTest, AConsoleShowsTheUmlauts) {
+    Prepare();
+    // A command prompt of its own runs the tool and keeps its console open afterwards.
+    std::wstring commandLine = L"cmd.exe /k \"\"" + program_.Path() + L"TarnwickCmd.exe\" reset " +
+                               maker_ + L" \"" + kApplication + L"\" " + kConfigName + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                               CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process));
+    ASSERT_TRUE(Eventually([&] { return Setting(L"LocalUpdateURL").has_value(); }));
+    std::wstring text;
+    Eventually([&] {
+        text = ConsoleText(process.dwProcessId);
+        return text.find(L"zurückgesetzt") != std::wstring::npos;
+    });
+    TerminateProcess(process.hProcess, 0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_NE(text.find(L"Der (lokale) Update-Server wurde zurückgesetzt!"), std::wstring::npos)
+        << Utf8(text.substr(0, 400));
+}
+
 }  // namespace
 }  // namespace tarnwick::e2e
