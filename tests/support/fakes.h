@@ -64,6 +64,27 @@ class FakeSettingsStore final : public SettingsStore {
     CallLog& log_;
 };
 
+// Hands out a store that someone else owns, so that it outlives the code under test.
+class BorrowedSettingsStore final : public SettingsStore {
+  public:
+    explicit BorrowedSettingsStore(SettingsStore& owner) : owner_(owner) {}
+    void Attach(const std::wstring& hersteller, const std::wstring& anwendung) override {
+        owner_.Attach(hersteller, anwendung);
+    }
+    bool IsAttached() const override { return owner_.IsAttached(); }
+    Result<std::wstring> ReadSetting(const std::wstring& section,
+                                     const std::wstring& key) override {
+        return owner_.ReadSetting(section, key);
+    }
+    Status WriteSetting(const std::wstring& section, const std::wstring& key,
+                        const std::wstring& value) override {
+        return owner_.WriteSetting(section, key, value);
+    }
+
+  private:
+    SettingsStore& owner_;
+};
+
 struct ShownMessage {
     std::wstring text;
     MessageIcon icon;

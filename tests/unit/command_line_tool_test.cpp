@@ -2,16 +2,10 @@
 
 #include "cmd/command_line_tool.h"
 #include "cmd/installation_status.h"
-#include "support/fakes.h"
-#include "support/temp_folder.h"
+#include "support/fake_installation.h"
 
 namespace tarnwick {
 namespace {
-
-using testing::CallLog;
-using testing::FakeRegistryReader;
-using testing::FakeSettingsStore;
-using testing::TempFolder;
 
 class StringSink final : public TextSink {
   public:
@@ -22,49 +16,12 @@ class StringSink final : public TextSink {
     std::wstring text_;
 };
 
-class ToolTest : public ::testing::Test {
+class ToolTest : public ::testing::Test, protected testing::FakeInstallation {
   protected:
     int Run(std::vector<std::wstring> arguments) {
-        Services services{[this] { return std::make_unique<FakeRegistryReader>(log_, installed_); },
-                          [this] {
-                              auto store = std::make_unique<FakeSettingsStore>(log_);
-                              store->attachable = attachable_;
-                              store->values = settings_;
-                              lastStore_ = store.get();
-                              stores_.push_back(std::move(store));
-                              return std::make_unique<ForwardingStore>(*lastStore_);
-                          },
-                          *files_, 1252, program_.Path()};
-        return RunCommandLineTool(arguments, services, output_, errors_);
+        return RunCommandLineTool(arguments, MakeServices(), output_, errors_);
     }
 
-    // Keeps the fake alive after the tool is done, so that the test can read its values.
-    class ForwardingStore final : public SettingsStore {
-      public:
-        explicit ForwardingStore(FakeSettingsStore& inner) : inner_(inner) {}
-        void Attach(const std::wstring& h, const std::wstring& a) override { inner_.Attach(h, a); }
-        bool IsAttached() const override { return inner_.IsAttached(); }
-        Result<std::wstring> ReadSetting(const std::wstring& s, const std::wstring& k) override {
-            return inner_.ReadSetting(s, k);
-        }
-        Status WriteSetting(const std::wstring& s, const std::wstring& k,
-                            const std::wstring& v) override {
-            return inner_.WriteSetting(s, k, v);
-        }
-
-      private:
-        FakeSettingsStore& inner_;
-    };
-
-    std::optional<std::wstring> installed_ = L"1";
-    bool attachable_ = true;
-    std::map<std::wstring, std::wstring> settings_;
-    TempFolder program_;
-    TempFolder target_;
-    std::unique_ptr<FileSystem> files_ = CreateSystemFileSystem();
-    CallLog log_;
-    std::vector<std::unique_ptr<FakeSettingsStore>> stores_;
-    FakeSettingsStore* lastStore_ = nullptr;
     StringSink output_;
     StringSink errors_;
 };
@@ -87,7 +44,7 @@ TEST_F(ToolTest, WrongUsageShowsTheUsageOnStandardError) {
         EXPECT_NE(errors_.text().find(L"TarnwickCmd setup   <Hersteller>"), std::wstring::npos);
         EXPECT_EQ(output_.text(), L"");
     }
-    EXPECT_TRUE(log_.empty()) << "no check runs for a wrong call";
+    EXPECT_TRUE(log.empty()) << "no check runs for a wrong call";
 }
 
 TEST_F(ToolTest, HelpGoesToStandardOutput) {
@@ -100,46 +57,46 @@ TEST_F(ToolTest, HelpGoesToStandardOutput) {
 }
 
 TEST_F(ToolTest, NotInstalledFailsWithTheWindowsMessage) {
-    installed_ = L"0";
+    installed = L"0";
     EXPECT_EQ(Run({L"reset", L"A", L"B", L"u.ini"}), kToolFailed);
     EXPECT_EQ(errors_.text(),
               L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).\r\n");
-    EXPECT_EQ(log_.size(), 1u) << "the settings store is not attached";
+    EXPECT_EQ(log.size(), 1u) << "the settings store is not attached";
 }
 
 TEST_F(ToolTest, NotAttachedFailsWithTheWindowsMessage) {
-    attachable_ = false;
-    EXPECT_EQ(Run({L"extract", L"A", L"B", L"u.ini", target_.Path()}), kToolFailed);
+    attachable = false;
+    EXPECT_EQ(Run({L"extract", L"A", L"B", L"u.ini", target.Path()}), kToolFailed);
     EXPECT_EQ(errors_.text(),
               L"Anwendung konnte nicht angemeldet werden (Installationsfehler).\r\n");
 }
 
 TEST_F(ToolTest, SetUpProbesTheFolderFirst) {
-    program_.Write(L"u.ini", "URL=http://u/\r\nServerFileName=s.exe\r\n");
-    program_.Write(L"s.exe", "installer");
-    const std::wstring missing = target_.Path() + L"missing";
+    program.Write(L"u.ini", "URL=http://u/\r\nServerFileName=s.exe\r\n");
+    program.Write(L"s.exe", "installer");
+    const std::wstring missing = target.Path() + L"missing";
     EXPECT_EQ(Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", missing}), kToolFailed);
     EXPECT_EQ(errors_.text(), L"Im Verzeichnis \"" + missing +
                                   L"\\\" können keine Dateien angelegt werden: es fehlt oder ist "
                                   L"schreibgeschützt.\r\n");
-    EXPECT_TRUE(lastStore_->values.empty());
+    EXPECT_TRUE(Store().values.empty());
 
     errors_ = StringSink();
-    const std::wstring typed = target_.Path().substr(0, target_.Path().size() - 1);
+    const std::wstring typed = target.Path().substr(0, target.Path().size() - 1);
     EXPECT_EQ(Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", typed}), kToolSucceeded);
     EXPECT_EQ(output_.text(), L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n");
     EXPECT_EQ(errors_.text(), L"");
-    EXPECT_EQ(lastStore_->values[L"Settings\\LocalUpdateURL"], target_.Path());
-    EXPECT_EQ(target_.Listing(), L"s.exe u.ini");
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], target.Path());
+    EXPECT_EQ(target.Listing(), L"s.exe u.ini");
 }
 
 TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
-    settings_ = {{L"Settings\\LocalUpdateURL", target_.Path()},
-                 {L"Settings\\UpdaterConfigFile", L"u.ini"}};
-    target_.Write(L"u.ini", "ServerFileName=\"s.exe\"\r\n");
+    settings = {{L"Settings\\LocalUpdateURL", target.Path()},
+                {L"Settings\\UpdaterConfigFile", L"u.ini"}};
+    target.Write(L"u.ini", "ServerFileName=\"s.exe\"\r\n");
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
     std::wstring folder;
-    for (const wchar_t character : target_.Path()) {
+    for (const wchar_t character : target.Path()) {
         folder += character == L'\\' ? L"\\\\" : std::wstring(1, character);
     }
     EXPECT_EQ(output_.text(),
@@ -147,12 +104,12 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
                   L"\",\"updaterConfigFile\":\"u.ini\",\"configFilePresent\":true,"
                   L"\"installerFileName\":\"s.exe\",\"installerPresent\":false}\r\n");
     output_ = StringSink();
-    target_.Write(L"s.exe", "installer");
+    target.Write(L"s.exe", "installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
     EXPECT_EQ(output_.text(),
               L"Installiert:            ja\r\n"
               L"LocalUpdateURL:         " +
-                  target_.Path() +
+                  target.Path() +
                   L"\r\n"
                   L"UpdaterConfigFile:      u.ini\r\n"
                   L"Konfigurationsdatei:    vorhanden\r\n"
@@ -160,7 +117,7 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
 }
 
 TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
-    installed_ = std::nullopt;
+    installed = std::nullopt;
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
     EXPECT_EQ(output_.text(),
               L"{\"installed\":false,\"localUpdateURL\":null,\"updaterConfigFile\":"

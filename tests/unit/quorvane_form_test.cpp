@@ -2,17 +2,13 @@
 
 #include "app/quorvane_form.h"
 #include "support/case_name.h"
-#include "support/fakes.h"
-#include "support/temp_folder.h"
+#include "support/fake_installation.h"
 
 namespace tarnwick {
 namespace {
 
 using testing::CallLog;
-using testing::FakeRegistryReader;
-using testing::FakeSettingsStore;
 using testing::FakeView;
-using testing::TempFolder;
 
 constexpr wchar_t kArguments[] = L"Acme \"Big Tool\" http://upd.example.invalid/ update.ini";
 constexpr wchar_t kUsage[] =
@@ -20,56 +16,39 @@ constexpr wchar_t kUsage[] =
     L"  \"Tarnwick <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile>\"";
 constexpr wchar_t kInfo3[] = L"Installationsprogramm (<UPDATE_EXE>) kopieren";
 
-// The window's logic with fake components whose calls go into one log.
-class FormTest : public ::testing::Test {
+// The window's logic on an installation of fakes.
+class FormTest : public ::testing::Test, protected testing::FakeInstallation {
   protected:
     FormTest() { view_.info[3] = kInfo3; }
 
     frmQuorvane& Form(const std::wstring& arguments = kArguments) {
-        Services services{[this] { return std::make_unique<FakeRegistryReader>(log_, installed_); },
-                          [this] {
-                              auto store = std::make_unique<FakeSettingsStore>(log_);
-                              store->attachable = attachable_;
-                              store->values = settings_;
-                              settingsStore_ = store.get();
-                              return store;
-                          },
-                          *files_, 1252, program_.Path()};
-        form_ = std::make_unique<frmQuorvane>(view_, arguments, std::move(services));
+        form_ = std::make_unique<frmQuorvane>(view_, arguments, MakeServices());
         return *form_;
     }
 
-    std::optional<std::wstring> installed_ = L"1";
-    bool attachable_ = true;
-    std::map<std::wstring, std::wstring> settings_;
-    TempFolder program_;
-    TempFolder target_;
-    std::unique_ptr<FileSystem> files_ = CreateSystemFileSystem();
-    CallLog log_;
     FakeView view_;
-    FakeSettingsStore* settingsStore_ = nullptr;
     std::unique_ptr<frmQuorvane> form_;
 };
 
 TEST_F(FormTest, StartUpReadsArgumentsRecordAndSettingsInOrder) {
-    settings_[L"Settings\\LocalUpdateURL"] = target_.Path();
-    program_.Write(L"update.ini", "ServerFileName=\"setup.exe\"\r\n");
+    settings[L"Settings\\LocalUpdateURL"] = target.Path();
+    program.Write(L"update.ini", "ServerFileName=\"setup.exe\"\r\n");
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    EXPECT_EQ(log_, (CallLog{L"ReadValue 2147483650 Software\\Acme\\Big Tool General Installed",
-                             L"Attach Acme Big Tool", L"ReadSetting Settings LocalUpdateURL"}));
+    EXPECT_EQ(log, (CallLog{L"ReadValue 2147483650 Software\\Acme\\Big Tool General Installed",
+                            L"Attach Acme Big Tool", L"ReadSetting Settings LocalUpdateURL"}));
     EXPECT_EQ(form.State().Hersteller, L"Acme");
     EXPECT_EQ(form.State().Anwendung, L"Big Tool");
     EXPECT_EQ(form.State().DefaultUpdateURL, L"http://upd.example.invalid/");
     EXPECT_EQ(form.State().UpdateConfigFile, L"update.ini");
-    EXPECT_EQ(view_.folder, target_.Path()) << "the stored folder, unchanged";
+    EXPECT_EQ(view_.folder, target.Path()) << "the stored folder, unchanged";
     EXPECT_EQ(view_.info[3], L"Installationsprogramm (setup.exe) kopieren");
     EXPECT_TRUE(form.State().InstallerKnown);
     EXPECT_TRUE(form.State().FolderWritable);
     EXPECT_EQ(view_.enabled, (std::map<Button, bool>{{Button::kSetup, true}}))
         << "the start-up sets only the set-up button";
     EXPECT_TRUE(view_.messages.empty());
-    EXPECT_EQ(target_.Listing(), L"") << "no probe file left behind";
+    EXPECT_EQ(target.Listing(), L"") << "no probe file left behind";
 }
 
 TEST_F(FormTest, StartUpWithoutStoredFolderDisablesSetUp) {
@@ -95,15 +74,15 @@ struct ExitCase {
 class StartUpExitTest : public FormTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(StartUpExitTest, ShowsItsMessageAndEndsBeforeTheNextStep) {
-    installed_ = GetParam().installed;
-    attachable_ = GetParam().attachable;
+    installed = GetParam().installed;
+    attachable = GetParam().attachable;
     frmQuorvane& form = Form(GetParam().arguments);
     EXPECT_EQ(form.Form_Load(), LoadOutcome::kEndProcess);
     ASSERT_EQ(view_.messages.size(), 1u);
     EXPECT_EQ(view_.messages[0].text, GetParam().message);
     EXPECT_EQ(view_.messages[0].icon, MessageIcon::kCritical);
     EXPECT_EQ(view_.messages[0].title, GetParam().title);
-    EXPECT_EQ(log_.size(), GetParam().calls);
+    EXPECT_EQ(log.size(), GetParam().calls);
     EXPECT_TRUE(view_.enabled.empty());
     EXPECT_EQ(view_.folder, L"");
 }
@@ -133,14 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FormTest, InstalledRecordsThatPass) {
     for (const wchar_t* value : {L"1", L"2", L"-1", L"7abc", L"&H1F"}) {
-        installed_ = value;
-        log_.clear();
+        installed = value;
+        log.clear();
         EXPECT_EQ(Form().Form_Load(), LoadOutcome::kShowWindow) << value;
     }
 }
 
 TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
-    program_.Write(L"update.ini", "ServerFileName=setup.exe\r\n");
+    program.Write(L"update.ini", "ServerFileName=setup.exe\r\n");
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
     struct Step {
@@ -148,8 +127,8 @@ TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
         bool writable;
     };
     for (const Step& step :
-         {Step{target_.Path(), true}, Step{L"", false}, Step{target_.Path() + L"missing", false},
-          Step{target_.Path().substr(0, target_.Path().size() - 1), true}}) {
+         {Step{target.Path(), true}, Step{L"", false}, Step{target.Path() + L"missing", false},
+          Step{target.Path().substr(0, target.Path().size() - 1), true}}) {
         view_.folder = step.field;
         form.tmrHelp_Timer();
         EXPECT_EQ(view_.enabled[Button::kSetup], step.writable);
@@ -162,36 +141,36 @@ TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
 }
 
 TEST_F(FormTest, CopyStaysDisabledWithoutInstallerEntry) {
-    program_.Write(L"update.ini", "[Update]\r\n");
+    program.Write(L"update.ini", "[Update]\r\n");
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target_.Path();
+    view_.folder = target.Path();
     form.tmrHelp_Timer();
     EXPECT_TRUE(view_.enabled[Button::kSetup]);
     EXPECT_FALSE(view_.enabled[Button::kCopy]);
 }
 
 TEST_F(FormTest, SetUpUsesTheFolderOfTheLastTickAndClosesOnSuccess) {
-    program_.Write(L"update.ini", "u=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
-    program_.Write(L"s.exe", "installer");
+    program.Write(L"update.ini", "u=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
+    program.Write(L"s.exe", "installer");
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target_.Path().substr(0, target_.Path().size() - 1);
+    view_.folder = target.Path().substr(0, target.Path().size() - 1);
     form.tmrHelp_Timer();
     form.cmdSetup_Click();
     ASSERT_EQ(view_.messages.size(), 1u);
     EXPECT_EQ(view_.messages[0].text, L"Der (lokale) Update-Server wurde erfolgreich festgelegt!");
     EXPECT_EQ(view_.messages[0].title, L"Updates konfigurieren");
     EXPECT_TRUE(view_.closed);
-    EXPECT_EQ(settingsStore_->values[L"Settings\\LocalUpdateURL"], target_.Path());
-    EXPECT_EQ(target_.Listing(), L"s.exe update.ini");
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], target.Path());
+    EXPECT_EQ(target.Listing(), L"s.exe update.ini");
 }
 
 TEST_F(FormTest, FailedExtractKeepsTheWindowOpen) {
-    program_.Write(L"update.ini", "ServerFileName=s.exe\r\n");
+    program.Write(L"update.ini", "ServerFileName=s.exe\r\n");
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target_.Path();
+    view_.folder = target.Path();
     form.tmrHelp_Timer();
     form.cmdCopy_Click();
     ASSERT_EQ(view_.messages.size(), 1u);
@@ -202,8 +181,8 @@ TEST_F(FormTest, FailedExtractKeepsTheWindowOpen) {
 // The extract button is enabled until the first tick; with an empty field the folder "\"
 // would be the root of the current drive.
 TEST_F(FormTest, ExtractBeforeTheFirstTickNeedsAProbedFolder) {
-    program_.Write(L"update.ini", "ServerFileName=s.exe\r\n");
-    program_.Write(L"s.exe", "installer");
+    program.Write(L"update.ini", "ServerFileName=s.exe\r\n");
+    program.Write(L"s.exe", "installer");
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
     ASSERT_EQ(form.State().UpdateFolder, L"\\");
@@ -211,20 +190,20 @@ TEST_F(FormTest, ExtractBeforeTheFirstTickNeedsAProbedFolder) {
     EXPECT_TRUE(view_.messages.empty());
     EXPECT_FALSE(view_.closed);
 
-    settings_[L"Settings\\LocalUpdateURL"] = target_.Path();
+    settings[L"Settings\\LocalUpdateURL"] = target.Path();
     frmQuorvane& stored = Form();
     ASSERT_EQ(stored.Form_Load(), LoadOutcome::kShowWindow);
     stored.cmdCopy_Click();
     EXPECT_TRUE(view_.closed) << "a stored folder that passed the probe is used at once";
-    EXPECT_EQ(target_.Listing(), L"s.exe");
+    EXPECT_EQ(target.Listing(), L"s.exe");
 }
 
 TEST_F(FormTest, ResetIgnoresTheFieldAndCloses) {
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
     form.cmdReset_Click();
-    EXPECT_EQ(settingsStore_->values[L"Settings\\LocalUpdateURL"], L"");
-    EXPECT_EQ(settingsStore_->values[L"Settings\\UpdaterConfigFile"], L"update.ini");
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], L"");
+    EXPECT_EQ(Store().values[L"Settings\\UpdaterConfigFile"], L"update.ini");
     EXPECT_EQ(view_.messages.at(0).text, L"Der (lokale) Update-Server wurde zurückgesetzt!");
     EXPECT_TRUE(view_.closed);
 }
@@ -249,11 +228,11 @@ TEST_F(FormTest, PickerFillsTheFieldOrKeepsItAndFocusesIt) {
 // Ticks run while a handler waits in a message box or the picker; what the handler does
 // afterwards does not depend on them.
 TEST_F(FormTest, TicksWhileModalChangeNothingTheHandlerUses) {
-    program_.Write(L"update.ini", "ServerFileName=s.exe\r\n");
-    program_.Write(L"s.exe", "installer");
+    program.Write(L"update.ini", "ServerFileName=s.exe\r\n");
+    program.Write(L"s.exe", "installer");
     frmQuorvane& form = Form();
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target_.Path();
+    view_.folder = target.Path();
     form.tmrHelp_Timer();
     view_.whileModal = [&] {
         view_.folder = L"";
@@ -261,7 +240,7 @@ TEST_F(FormTest, TicksWhileModalChangeNothingTheHandlerUses) {
     };
     form.cmdCopy_Click();
     EXPECT_TRUE(view_.closed) << "the success closes the window whatever the ticks did";
-    EXPECT_EQ(target_.Listing(), L"s.exe");
+    EXPECT_EQ(target.Listing(), L"s.exe");
 
     view_.closed = false;
     view_.whileModal = [&] {

@@ -1,0 +1,47 @@
+// An installation made of fakes, for tests of the window's logic and of TarnwickCmd: the
+// installation record's value, whether the settings store attaches and what it holds, and
+// real program and target folders. Every component call goes into one log.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/services.h"
+#include "support/fakes.h"
+#include "support/temp_folder.h"
+
+namespace tarnwick::testing {
+
+class FakeInstallation {
+  public:
+    Services MakeServices() {
+        return Services{[this] { return std::make_unique<FakeRegistryReader>(log, installed); },
+                        [this] {
+                            stores_.push_back(std::make_unique<FakeSettingsStore>(log));
+                            FakeSettingsStore& store = *stores_.back();
+                            store.attachable = attachable;
+                            store.values = settings;
+                            return std::make_unique<BorrowedSettingsStore>(store);
+                        },
+                        *files, 1252, program.Path()};
+    }
+
+    // The settings store created last; it outlives whoever used it.
+    FakeSettingsStore& Store() { return *stores_.back(); }
+
+    std::optional<std::wstring> installed = L"1";  // nullopt: no record
+    bool attachable = true;
+    std::map<std::wstring, std::wstring> settings;  // "section\key" -> value, at creation
+    TempFolder program;
+    TempFolder target;
+    std::unique_ptr<FileSystem> files = CreateSystemFileSystem();
+    CallLog log;
+
+  private:
+    std::vector<std::unique_ptr<FakeSettingsStore>> stores_;
+};
+
+}  // namespace tarnwick::testing
