@@ -9,6 +9,8 @@ scripts/install-deps.sh
 cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native
+# How many operations the fault injection failed, one by one, in each command's run.
+grep -h '^\[ fault' build/native/Testing/Temporary/LastTest.log || true
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
