@@ -117,7 +117,10 @@ std::wstring Widen(const char* text) { return DecodeText(AnsiCodePage(), text); 
 }  // namespace
 
 int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
-    if (!Create()) return kExitUnexpectedError;
+    if (!Create()) {
+        EndWithUnexpectedError(DescribeSystemError(GetLastError()));
+        return exitCode_;
+    }
     form_ = std::make_unique<frmQuorvane>(*this, std::move(argumentText), std::move(services));
     LoadOutcome outcome = LoadOutcome::kEndProcess;
     if (!Guarded([&] { outcome = form_->Form_Load(); })) return exitCode_;
@@ -164,15 +167,16 @@ void QuorvaneWindow::CreateControls() {
 }
 
 void QuorvaneWindow::PlaceControls() {
-    font_ = CreateMessageFont(dpi_);
+    // The controls take the new font before the old one is deleted.
+    UniqueFont font = CreateMessageFont(dpi_);
     for (const ControlLayout& layout : kLayout) {
         HWND control = Control(layout.id);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
         int width = ToPixels(layout.width, dpi_);
         int height = ToPixels(layout.height, dpi_);
         if (layout.sizeToText) {
             HDC context = GetDC(control);
-            const HGDIOBJ previous = SelectObject(context, font_.get());
+            const HGDIOBJ previous = SelectObject(context, font.get());
             SIZE size{};
             GetTextExtentPoint32W(context, layout.caption, static_cast<int>(wcslen(layout.caption)),
                                   &size);
@@ -184,6 +188,7 @@ void QuorvaneWindow::PlaceControls() {
         SetWindowPos(control, nullptr, ToPixels(layout.left, dpi_), ToPixels(layout.top, dpi_),
                      width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    font_ = std::move(font);
     InvalidateRect(window_, nullptr, TRUE);
 }
 
