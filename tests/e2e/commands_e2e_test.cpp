@@ -134,6 +134,33 @@ TEST_F(CommandsTest, ResetWithAnEmptyField) {
     EXPECT_EQ(Setting(L"UpdaterConfigFile"), kConfigName);
 }
 
+// The settings step of set-up fails: the message names the installer's stage, the window
+// stays open, and the files already written stay.
+TEST_F(CommandsTest, SetUpWhoseSettingsCannotBeWrittenStaysOpen) {
+    auto process = StartWindow();
+    LockSettings();
+    ChooseTarget(*process, TypedTarget(), kCmdSetup);
+    process->Click(kCmdSetup);
+    const MessageBoxContent box = process->ExpectMessageBox();
+    EXPECT_EQ(box.text, DescribeSystemError(ERROR_ACCESS_DENIED) + kStageInstaller);
+    EXPECT_EQ(box.icon, BoxIcon::kExclamation);
+    ExpectWindowStillOpen(*process);
+    EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
+}
+
+// Reset catches nothing: a settings failure is an unexpected error that ends the program.
+TEST_F(CommandsTest, ResetWhoseSettingsCannotBeWrittenEndsWithAnUnexpectedError) {
+    auto process = StartWindow();
+    LockSettings();
+    process->Click(kCmdReset);
+    const MessageBoxContent box = process->ExpectMessageBox();
+    EXPECT_EQ(box.text, L"Unerwarteter Fehler: " + DescribeSystemError(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(box.title, kDefaultTitle);
+    EXPECT_EQ(box.icon, BoxIcon::kCritical);
+    EXPECT_EQ(process->WaitForExit(), 2);
+}
+
 TEST_F(CommandsTest, ExtractCopiesTheInstallerOnly) {
     auto process = StartWindow();
     ChooseTarget(*process, TypedTarget(), kCmdCopy);

@@ -1,5 +1,7 @@
 #include "e2e/scenario.h"
 
+#include <sddl.h>
+
 #include <filesystem>
 #include <random>
 
@@ -63,6 +65,21 @@ void Scenario::StoreSetting(const std::wstring& name, const std::wstring& value)
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), REG_SZ, value.c_str(),
                               static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
+}
+
+void Scenario::LockSettings() {
+    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\Settings";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    // Everyone may read the key, change its permissions and delete it; nobody may set values.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;KRWDSD;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+    LocalFree(descriptor);
+    RegCloseKey(key);
 }
 
 std::optional<std::wstring> Scenario::Setting(const std::wstring& name) const {

@@ -40,6 +40,8 @@ class Scenario : public ::testing::Test {
     void Install(const std::wstring& value, REGSAM view = KEY_WOW64_64KEY);
     void InstallNumber(DWORD value);
     void StoreSetting(const std::wstring& name, const std::wstring& value);
+    // Lets the settings be read but no value be written, as a restrictive policy would.
+    void LockSettings();
     // nullopt when the value does not exist.
     std::optional<std::wstring> Setting(const std::wstring& name) const;
 

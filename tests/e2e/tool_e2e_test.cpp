@@ -143,6 +143,17 @@ TEST_F(ToolTest, FailuresGoToStandardErrorWithExitCodeOne) {
     }
 }
 
+TEST_F(ToolTest, ResetWhoseSettingsCannotBeWrittenFails) {
+    Prepare();
+    LockSettings();
+    const ToolRun reset = Reset();
+    EXPECT_EQ(reset.exitCode, 1);
+    EXPECT_EQ(reset.output, "");
+    EXPECT_EQ(reset.errors,
+              Utf8(L"Unerwarteter Fehler: " + DescribeSystemError(ERROR_ACCESS_DENIED) + L"\r\n"));
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
+}
+
 TEST_F(ToolTest, UsageErrorsAndHelp) {
     for (const std::vector<std::wstring>& call :
          std::vector<std::vector<std::wstring>>{{}, {L"setup", maker_}, {L"status"}, {L"copy"}}) {
