@@ -1,18 +1,14 @@
-// The icons of Tarnwick's modal message boxes.
+// Tarnwick's modal message boxes: one OK button, a text, an icon and a title.
 #pragma once
-
-namespace tarnwick {
-
-enum class MessageIcon { kCritical, kInformation, kExclamation };
-
-}  // namespace tarnwick
 
 #include <cstdint>
 #include <string>
 
 namespace tarnwick {
 
-// A modal box with one OK button; `owner` 0 for none.
+enum class MessageIcon { kCritical, kInformation, kExclamation };
+
+// Shows the box and waits until it is answered; `owner` 0 for none.
 void ShowMessageBox(std::intptr_t owner, const std::wstring& text, MessageIcon icon,
                     const std::wstring& title);
 
