@@ -1,9 +1,8 @@
-// The native build knows UTF-8, Windows-1252 and ISO 8859-1: enough for the unit tests to
-// run the configuration file under a single-byte and a multi-byte code page.
+// The native build converts Windows-1252 and ISO 8859-1 itself (UTF-8 is portable): enough
+// for the unit tests to run the configuration file under a single-byte and a multi-byte code page.
 #include <array>
 
-#include "platform/code_page.h"
-#include "platform/utf8.h"
+#include "platform/code_page_system.h"
 
 namespace tarnwick {
 namespace {
@@ -26,18 +25,12 @@ wchar_t DecodeSingleByte(unsigned codePage, unsigned char byte) {
 
 }  // namespace
 
-std::optional<CodePageLayout> LayoutOfCodePage(unsigned codePage) {
-    CodePageLayout layout;
-    if (codePage == kCodePageUtf8) {
-        layout.kind = CodePageLayout::Kind::kUtf8;
-        return layout;
-    }
-    if (codePage == kWindows1252 || codePage == kLatin1) return layout;
+std::optional<CodePageLayout> SystemLayoutOfCodePage(unsigned codePage) {
+    if (codePage == kWindows1252 || codePage == kLatin1) return CodePageLayout{};
     return std::nullopt;
 }
 
-std::wstring DecodeText(unsigned codePage, std::string_view bytes) {
-    if (codePage == kCodePageUtf8) return utf8::Decode(bytes);
+std::wstring SystemDecodeText(unsigned codePage, std::string_view bytes) {
     std::wstring text;
     text.reserve(bytes.size());
     for (const char byte : bytes) {
@@ -46,8 +39,7 @@ std::wstring DecodeText(unsigned codePage, std::string_view bytes) {
     return text;
 }
 
-std::optional<std::string> EncodeText(unsigned codePage, std::wstring_view text) {
-    if (codePage == kCodePageUtf8) return utf8::Encode(text);
+std::optional<std::string> SystemEncodeText(unsigned codePage, std::wstring_view text) {
     if (codePage != kWindows1252 && codePage != kLatin1) return std::nullopt;
     std::string bytes;
     bytes.reserve(text.size());

@@ -2,8 +2,7 @@
 
 #include <limits>
 
-#include "platform/code_page.h"
-#include "platform/utf8.h"
+#include "platform/code_page_system.h"
 
 namespace tarnwick {
 namespace {
@@ -14,12 +13,8 @@ bool FitsInInt(std::size_t size) {
 
 }  // namespace
 
-std::optional<CodePageLayout> LayoutOfCodePage(unsigned codePage) {
+std::optional<CodePageLayout> SystemLayoutOfCodePage(unsigned codePage) {
     CodePageLayout layout;
-    if (codePage == kCodePageUtf8) {
-        layout.kind = CodePageLayout::Kind::kUtf8;
-        return layout;
-    }
     CPINFO info{};
     if (!GetCPInfo(codePage, &info)) return std::nullopt;
     if (info.MaxCharSize == 1) return layout;
@@ -31,8 +26,7 @@ std::optional<CodePageLayout> LayoutOfCodePage(unsigned codePage) {
     return layout;
 }
 
-std::wstring DecodeText(unsigned codePage, std::string_view bytes) {
-    if (codePage == kCodePageUtf8) return utf8::Decode(bytes);
+std::wstring SystemDecodeText(unsigned codePage, std::string_view bytes) {
     if (bytes.empty() || !FitsInInt(bytes.size())) return {};
     const int length = static_cast<int>(bytes.size());
     const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
@@ -42,8 +36,7 @@ std::wstring DecodeText(unsigned codePage, std::string_view bytes) {
     return text;
 }
 
-std::optional<std::string> EncodeText(unsigned codePage, std::wstring_view text) {
-    if (codePage == kCodePageUtf8) return utf8::Encode(text);
+std::optional<std::string> SystemEncodeText(unsigned codePage, std::wstring_view text) {
     if (text.empty()) return std::string();
     if (!FitsInInt(text.size())) return std::nullopt;
     const int length = static_cast<int>(text.size());
@@ -56,7 +49,7 @@ std::optional<std::string> EncodeText(unsigned codePage, std::wstring_view text)
                         nullptr, &usedDefault);
     // A code page may map a character to bytes that read back as another one; only an exact
     // round trip counts as representable.
-    if (usedDefault || DecodeText(codePage, bytes) != text) return std::nullopt;
+    if (usedDefault || SystemDecodeText(codePage, bytes) != text) return std::nullopt;
     return bytes;
 }
 
