@@ -65,7 +65,7 @@ class FakeSettingsStore final : public SettingsStore {
 };
 
 // Hands out a store that someone else owns, so that it outlives the code under test.
-class BorrowedSettingsStore final : public SettingsStore {
+class BorrowedSettingsStore : public SettingsStore {
   public:
     explicit BorrowedSettingsStore(SettingsStore& owner) : owner_(owner) {}
     void Attach(const std::wstring& hersteller, const std::wstring& anwendung) override {

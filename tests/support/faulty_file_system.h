@@ -11,6 +11,7 @@
 
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
+#include "support/fakes.h"
 
 namespace tarnwick::testing {
 
@@ -69,27 +70,18 @@ class FaultyFileSystem final : public FileSystem {
 };
 
 // Passes a settings store through and fails its writes as the file layer's plan says.
-class FaultySettingsStore final : public SettingsStore {
+class FaultySettingsStore final : public BorrowedSettingsStore {
   public:
     FaultySettingsStore(SettingsStore& inner, FaultyFileSystem& plan)
-        : inner_(inner), plan_(plan) {}
+        : BorrowedSettingsStore(inner), plan_(plan) {}
 
-    void Attach(const std::wstring& hersteller, const std::wstring& anwendung) override {
-        inner_.Attach(hersteller, anwendung);
-    }
-    bool IsAttached() const override { return inner_.IsAttached(); }
-    Result<std::wstring> ReadSetting(const std::wstring& section,
-                                     const std::wstring& key) override {
-        return inner_.ReadSetting(section, key);
-    }
     Status WriteSetting(const std::wstring& section, const std::wstring& key,
                         const std::wstring& value) override {
         if (auto failure = plan_.Enter(Operation::kSettingsWrite)) return failure;
-        return inner_.WriteSetting(section, key, value);
+        return BorrowedSettingsStore::WriteSetting(section, key, value);
     }
 
   private:
-    SettingsStore& inner_;
     FaultyFileSystem& plan_;
 };
 
