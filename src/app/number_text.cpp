@@ -30,43 +30,40 @@ double ReadRadix(const std::wstring& text, std::size_t position, int radix) {
 double ReadDecimal(const std::wstring& text) {
     std::size_t position = 0;
     auto at = [&text](std::size_t index) { return index < text.size() ? text[index] : L'\0'; };
-    double sign = 1;
-    if (at(position) == L'+' || at(position) == L'-') {
-        if (at(position) == L'-') sign = -1;
-        ++position;
-    }
+    // Reads the decimal digits from `position` on, handing each to `take`; returns how many.
+    auto digits = [&](auto take) {
+        std::size_t count = 0;
+        for (; at(position) >= L'0' && at(position) <= L'9'; ++position, ++count) {
+            take(at(position) - L'0');
+        }
+        return count;
+    };
+    auto sign = [&] {
+        if (at(position) != L'+' && at(position) != L'-') return 1.0;
+        return at(position++) == L'-' ? -1.0 : 1.0;
+    };
+
+    const double mantissaSign = sign();
     double value = 0;
-    bool anyDigit = false;
-    for (; DigitValue(at(position)) >= 0 && DigitValue(at(position)) < 10; ++position) {
-        value = value * 10 + DigitValue(at(position));
-        anyDigit = true;
-    }
+    std::size_t count = digits([&](int digit) { value = value * 10 + digit; });
     if (at(position) == L'.') {
+        ++position;
         double scale = 0.1;
-        for (++position; DigitValue(at(position)) >= 0 && DigitValue(at(position)) < 10;
-             ++position) {
-            value += scale * DigitValue(at(position));
+        count += digits([&](int digit) {
+            value += scale * digit;
             scale /= 10;
-            anyDigit = true;
-        }
+        });
     }
-    if (!anyDigit) return 0;
+    if (count == 0) return 0;
     if (at(position) == L'e' || at(position) == L'E') {
-        std::size_t exponentAt = position + 1;
-        double exponentSign = 1;
-        if (at(exponentAt) == L'+' || at(exponentAt) == L'-') {
-            if (at(exponentAt) == L'-') exponentSign = -1;
-            ++exponentAt;
-        }
+        ++position;
+        const double exponentSign = sign();
         double exponent = 0;
-        bool anyExponentDigit = false;
-        for (; DigitValue(at(exponentAt)) >= 0 && DigitValue(at(exponentAt)) < 10; ++exponentAt) {
-            exponent = exponent * 10 + DigitValue(at(exponentAt));
-            anyExponentDigit = true;
+        if (digits([&](int digit) { exponent = exponent * 10 + digit; }) > 0) {
+            value *= std::pow(10.0, exponentSign * exponent);
         }
-        if (anyExponentDigit) value *= std::pow(10.0, exponentSign * exponent);
     }
-    return sign * value;
+    return mantissaSign * value;
 }
 
 }  // namespace
