@@ -1,39 +1,17 @@
 #include "app/write_probe.h"
 
-#include <cstdio>
-#include <random>
-
 #include "app/texts.h"
+#include "server/unique_file.h"
 
 namespace tarnwick {
-namespace {
-
-constexpr int kNameAttempts = 8;
-
-bool IsTaken(const Error& error) {
-    return error.code == win32_error::kFileExists || error.code == win32_error::kAlreadyExists;
-}
-
-std::wstring UniqueProbeName() {
-    static std::mt19937 generator{std::random_device{}()};
-    wchar_t name[32];
-    std::swprintf(name, std::size(name), L"Dummy~%08x.txt", static_cast<unsigned>(generator()));
-    return name;
-}
-
-}  // namespace
 
 Result<std::wstring> WriteProbe::CreateProbeFile(const std::wstring& folder) {
-    std::wstring path = folder + texts::kProbeFileName;
-    for (int attempt = 0;; ++attempt) {
-        auto file = files_.CreateNewFile(path);
-        if (file.ok()) {
-            if (auto failure = file.value()->Close()) return *failure;
-            return path;
-        }
-        if (!IsTaken(file.error()) || attempt + 1 == kNameAttempts) return file.error();
-        path = folder + UniqueProbeName();
-    }
+    std::wstring path;
+    auto file = CreateUniqueFile(files_, folder,
+                                 UniqueName{texts::kProbeFileName, L"Dummy~", L".txt"}, path);
+    if (!file.ok()) return file.error();
+    if (auto failure = file.value()->Close()) return *failure;
+    return path;
 }
 
 bool WriteProbe::IsWritable(const std::wstring& folder) {

@@ -1,31 +1,14 @@
 #include "server/staged_file.h"
 
-#include <cstdio>
-#include <random>
+#include "server/unique_file.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr int kNameAttempts = 16;
-
-std::wstring TemporaryName(std::mt19937& generator) {
-    wchar_t name[32];
-    std::swprintf(name, std::size(name), L"~tarnwick%08x.tmp", static_cast<unsigned>(generator()));
-    return name;
-}
-
-// Creates a new temporary file in `folder`, under a name that nothing else uses.
+// The temporary file that a staged write fills before it moves it into place.
 Result<std::unique_ptr<OutputFile>> CreateTemporary(FileSystem& files, const std::wstring& folder,
                                                     std::wstring& path) {
-    std::random_device seed;
-    std::mt19937 generator(seed());
-    for (int attempt = 0;; ++attempt) {
-        path = folder + TemporaryName(generator);
-        auto file = files.CreateNewFile(path);
-        const bool taken = !file.ok() && (file.error().code == win32_error::kFileExists ||
-                                          file.error().code == win32_error::kAlreadyExists);
-        if (!taken || attempt + 1 == kNameAttempts) return file;
-    }
+    return CreateUniqueFile(files, folder, UniqueName{L"", L"~tarnwick", L".tmp"}, path);
 }
 
 Status FinishStaged(FileSystem& files, const std::wstring& temporary, const std::wstring& final,
