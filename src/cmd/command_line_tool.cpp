@@ -27,6 +27,18 @@ bool Is(const std::vector<std::wstring>& arguments, const CommandShape& shape) {
     return arguments[0] == shape.name && arguments.size() == shape.arguments + 1;
 }
 
+// "status" with its two arguments, and "--json" or nothing after them.
+bool IsStatus(const std::vector<std::wstring>& arguments) {
+    return arguments[0] == kStatus.name &&
+           (arguments.size() == kStatus.arguments + 1 ||
+            (arguments.size() == kStatus.arguments + 2 && arguments.back() == L"--json"));
+}
+
+std::wstring Report(const std::vector<std::wstring>& arguments, const InstallationStatus& status) {
+    const bool json = arguments.size() == kStatus.arguments + 2;
+    return json ? StatusAsJson(status) : StatusAsText(status);
+}
+
 bool IsHelp(const std::wstring& argument) {
     return argument == L"/?" || argument == L"-h" || argument == L"--help";
 }
@@ -55,9 +67,8 @@ InstallationStatus ReadStatus(FileSystem& files, SettingsStore& settings, unsign
 // The command after the installation record was found and the settings store attached.
 int RunAttached(const std::vector<std::wstring>& arguments, const Services& services,
                 SettingsStore& settings, TextSink& output, TextSink& errors) {
-    if (arguments[0] == kStatus.name) {
-        const InstallationStatus status = ReadStatus(services.files, settings, services.codePage);
-        output.Write(arguments.size() == 4 ? StatusAsJson(status) : StatusAsText(status));
+    if (IsStatus(arguments)) {
+        output.Write(Report(arguments, ReadStatus(services.files, settings, services.codePage)));
         return kToolSucceeded;
     }
     CommandContext context{services.files,         settings,       services.codePage,
@@ -92,12 +103,8 @@ int RunCommandLineTool(const std::vector<std::wstring>& arguments, const Service
         output.Write(texts::kToolUsage);
         return kToolSucceeded;
     }
-    const bool statusShape =
-        !arguments.empty() && arguments[0] == kStatus.name &&
-        (arguments.size() == 3 || (arguments.size() == 4 && arguments[3] == L"--json"));
-    const bool known =
-        statusShape || (!arguments.empty() && (Is(arguments, kSetup) || Is(arguments, kReset) ||
-                                               Is(arguments, kExtract)));
+    const bool known = !arguments.empty() && (IsStatus(arguments) || Is(arguments, kSetup) ||
+                                              Is(arguments, kReset) || Is(arguments, kExtract));
     bool anyEmpty = false;
     for (const std::wstring& argument : arguments) anyEmpty = anyEmpty || argument.empty();
     if (!known || anyEmpty) {
@@ -109,8 +116,8 @@ int RunCommandLineTool(const std::vector<std::wstring>& arguments, const Service
         const std::wstring& anwendung = arguments[2];
         auto reader = services.createRegistryReader();
         if (!IsInstalled(*reader, hersteller, anwendung)) {
-            if (statusShape) {
-                output.Write(arguments.size() == 4 ? StatusAsJson({}) : StatusAsText({}));
+            if (IsStatus(arguments)) {
+                output.Write(Report(arguments, InstallationStatus{}));
                 return kToolSucceeded;
             }
             errors.Write(texts::kNotInstalled + std::wstring(kLineEnd));
