@@ -118,7 +118,6 @@ TEST_F(BadInputTest, ArgumentsThatNameNoInstallation) {
 }
 
 TEST_F(BadInputTest, InstalledStoredAsBinaryOrMultiStringIsNotInstalled) {
-    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\General";
     const BYTE binary[] = {1, 0, 0, 0};
     const wchar_t multi[] =
         L"1\0"
@@ -126,8 +125,7 @@ TEST_F(BadInputTest, InstalledStoredAsBinaryOrMultiStringIsNotInstalled) {
     for (const auto& [type, data, size] :
          {std::tuple<DWORD, const void*, DWORD>{REG_BINARY, binary, sizeof(binary)},
           std::tuple<DWORD, const void*, DWORD>{REG_MULTI_SZ, multi, sizeof(multi)}}) {
-        ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), L"Installed", type, data, size),
-                  ERROR_SUCCESS);
+        StoreInstalled(type, data, size);
         auto process = Start(Arguments());
         EXPECT_EQ(process->ExpectMessageBox().text, kNotInstalled) << type;
         EXPECT_EQ(process->WaitForExit(), 1);

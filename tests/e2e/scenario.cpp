@@ -38,27 +38,23 @@ void Scenario::RemoveRegistryKeys() {
     RegDeleteTreeW(HKEY_CURRENT_USER, makerKey.c_str());
 }
 
-void Scenario::Install(const std::wstring& value, REGSAM view) {
+void Scenario::StoreInstalled(DWORD type, const void* data, DWORD size, REGSAM view) {
     HKEY key = nullptr;
     const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\General";
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    RegSetValueExW(key, L"Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    EXPECT_EQ(RegSetValueExW(key, L"Installed", 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
-void Scenario::InstallNumber(DWORD value) {
-    HKEY key = nullptr;
-    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\General";
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                              KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"Installed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                   sizeof(value));
-    RegCloseKey(key);
+void Scenario::Install(const std::wstring& value, REGSAM view) {
+    StoreInstalled(REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)),
+                   view);
 }
+
+void Scenario::InstallNumber(DWORD value) { StoreInstalled(REG_DWORD, &value, sizeof(value)); }
 
 void Scenario::StoreSetting(const std::wstring& name, const std::wstring& value) {
     const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\Settings";

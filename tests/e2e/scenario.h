@@ -39,6 +39,8 @@ class Scenario : public ::testing::Test {
     // Records the installation in HKLM; `view` KEY_WOW64_32KEY for a 32-bit installation.
     void Install(const std::wstring& value, REGSAM view = KEY_WOW64_64KEY);
     void InstallNumber(DWORD value);
+    // Stores "Installed" with any type and data.
+    void StoreInstalled(DWORD type, const void* data, DWORD size, REGSAM view = KEY_WOW64_64KEY);
     void StoreSetting(const std::wstring& name, const std::wstring& value);
     // Lets the settings be read but no value be written, as a restrictive policy would.
     void LockSettings();
