@@ -32,8 +32,7 @@ class FolderTest : public Scenario {
 
 TEST_F(FolderTest, EmptyFieldDisablesSetUpAndExtract) {
     auto process = StartWindow();
-    EXPECT_FALSE(process->IsEnabled(kCmdSetup));
-    EXPECT_TRUE(process->WaitForEnabled(kCmdCopy, false)) << "the first tick disables extract";
+    EXPECT_TRUE(process->WaitForSetUpAndExtract(false, false)) << "the first tick disables extract";
     EXPECT_TRUE(process->IsEnabled(kCmdReset));
     EXPECT_TRUE(process->IsEnabled(kCmdBrowse));
     EXPECT_TRUE(process->IsEnabled(kCmdCancel));
@@ -44,17 +43,14 @@ TEST_F(FolderTest, EmptyFieldDisablesSetUpAndExtract) {
 TEST_F(FolderTest, ButtonsFollowTheFolderTickByTick) {
     auto process = StartWindow();
     process->Type(kTxtUpdateFolder, TypedTarget());
-    EXPECT_TRUE(process->WaitForEnabled(kCmdSetup, true));
-    EXPECT_TRUE(process->IsEnabled(kCmdCopy));
+    EXPECT_TRUE(process->WaitForSetUpAndExtract(true, true));
     EXPECT_EQ(target_.Listing(), L"") << "no probe file is left behind";
 
     process->Type(kTxtUpdateFolder, TypedTarget() + L"\\missing");
-    EXPECT_TRUE(process->WaitForEnabled(kCmdSetup, false));
-    EXPECT_FALSE(process->IsEnabled(kCmdCopy));
+    EXPECT_TRUE(process->WaitForSetUpAndExtract(false, false));
 
     process->Type(kTxtUpdateFolder, target_.Path());
-    EXPECT_TRUE(process->WaitForEnabled(kCmdSetup, true));
-    EXPECT_TRUE(process->IsEnabled(kCmdCopy));
+    EXPECT_TRUE(process->WaitForSetUpAndExtract(true, true));
     process->ClickCloseBox();
     EXPECT_EQ(process->WaitForExit(), 0);
     EXPECT_EQ(target_.Listing(), L"");
@@ -63,8 +59,7 @@ TEST_F(FolderTest, ButtonsFollowTheFolderTickByTick) {
 TEST_F(FolderTest, WithoutInstallerEntryOnlySetUpIsEnabled) {
     auto process = StartWindow(kConfigWithoutEntry);
     process->Type(kTxtUpdateFolder, TypedTarget());
-    EXPECT_TRUE(process->WaitForEnabled(kCmdSetup, true));
-    EXPECT_FALSE(process->IsEnabled(kCmdCopy));
+    EXPECT_TRUE(process->WaitForSetUpAndExtract(true, false));
     process->ClickCloseBox();
     EXPECT_EQ(process->WaitForExit(), 0);
 }

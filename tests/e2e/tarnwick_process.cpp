@@ -1,5 +1,7 @@
 #include "e2e/tarnwick_process.h"
 
+#include "app/win/control_ids.h"
+
 #include <vector>
 
 namespace tarnwick::e2e {
@@ -224,6 +226,13 @@ bool TarnwickProcess::IsEnabled(int id) const { return IsWindowEnabled(Control(i
 
 bool TarnwickProcess::WaitForEnabled(int id, bool enabled) const {
     return Eventually([&] { return IsEnabled(id) == enabled; });
+}
+
+bool TarnwickProcess::WaitForSetUpAndExtract(bool setUpEnabled, bool extractEnabled) const {
+    return Eventually([&] {
+        return IsEnabled(controls::kCmdSetup) == setUpEnabled &&
+               IsEnabled(controls::kCmdCopy) == extractEnabled;
+    });
 }
 
 void TarnwickProcess::Type(int id, const std::wstring& text) const {

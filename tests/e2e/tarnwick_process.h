@@ -44,6 +44,10 @@ class TarnwickProcess {
     bool IsEnabled(int id) const;
     // Waits until the control's enabled state is `enabled`; false when it never became so.
     bool WaitForEnabled(int id, bool enabled) const;
+    // Waits until set-up and extract show the given states together, as one tick leaves them:
+    // a tick enables the two buttons one after the other, so reading one and then the other
+    // may see a tick half done.
+    bool WaitForSetUpAndExtract(bool setUpEnabled, bool extractEnabled) const;
     void Type(int id, const std::wstring& text) const;
     void Click(int id) const;
     // Keys as the keyboard sends them to the control with the focus.
