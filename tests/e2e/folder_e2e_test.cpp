@@ -1,5 +1,6 @@
 #include "app/win/control_ids.h"
 #include "e2e/scenario.h"
+#include "e2e/tool_run.h"
 
 namespace tarnwick::e2e {
 namespace {
@@ -100,7 +101,9 @@ TEST_F(FolderTest, PickedFolderGoesIntoTheFieldAndToTheButtons) {
                  reinterpret_cast<LPARAM>(TypedTarget().c_str()));
     Press(picker, kPickerOpen);
     ASSERT_TRUE(Closed(picker));
-    EXPECT_EQ(process->Text(kTxtUpdateFolder), TypedTarget());
+    // The handler fills the field once the picker has returned, a moment after it closed.
+    EXPECT_TRUE(Eventually([&] { return process->Text(kTxtUpdateFolder) == TypedTarget(); }))
+        << Utf8(process->Text(kTxtUpdateFolder));
     EXPECT_TRUE(Eventually([&] { return process->Focus() == process->Control(kTxtUpdateFolder); }));
     EXPECT_TRUE(process->WaitForEnabled(kCmdSetup, true));
     process->Click(kCmdCancel);
