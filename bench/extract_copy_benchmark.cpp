@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench_support.h"
 #include "platform/code_page.h"
 #include "platform/settings_store.h"
+#include "scratch_folder_win.h"
 #include "server/commands.h"
+#include "timing.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "app/write_probe.h"
-#include "bench_support.h"
+#include "scratch_folder_win.h"
+#include "timing.h"
 
 int main() {
     using namespace tarnwick;

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the benchmarks for Windows and runs them under Wine: the extract command's copy of a
-# 1 GiB installer against "cmd /c copy", and the write probe against a bare create, close and
-# delete. Needs about 3 GiB of free space in the Wine prefix's temporary folder.
+# Runs the benchmarks: natively the rewrite of 1, 10 and 100 MB configuration files against
+# sed; under Wine the extract command's copy of a 1 GiB installer against "cmd /c copy", and
+# the write probe against a bare create, close and delete. Needs about 3 GiB of free space in
+# the temporary folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+cmake --preset bench >/dev/null
+cmake --build --preset bench
+build/bench/bench/config_rewrite_benchmark
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target extract_copy_benchmark write_probe_benchmark
 scripts/wine-run.sh build/windows/bench/write_probe_benchmark.exe

@@ -1,22 +1,11 @@
-// Small helpers for the benchmarks: a scratch folder and a stopwatch.
+// A stopwatch and a median for the benchmarks.
 #pragma once
-
-#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <vector>
 
 namespace tarnwick::bench {
-
-inline std::wstring MakeScratchFolder(const wchar_t* name) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring folder = std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"\\";
-}
 
 template <typename Work>
 double Seconds(Work work) {
