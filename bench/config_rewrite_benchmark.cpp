@@ -27,7 +27,7 @@ constexpr double kMegabyte = 1000.0 * 1000.0;
 constexpr const char* kDefaultUrl = "http://updates.example.invalid/demo/";
 constexpr const char* kConfigName = "update.ini";
 
-// Lines of the shapes an updater configuration has; one in four holds the default URL.
+// Lines of the shapes an updater configuration has; a third of them hold the default URL.
 std::string GenerateConfig(std::size_t size) {
     const std::string block = std::string("[Update]\r\nURL=") + kDefaultUrl +
                               "\r\nServerFileName=\"DemoSetup.exe\"\r\n"
