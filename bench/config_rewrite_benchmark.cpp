@@ -10,7 +10,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -104,14 +103,9 @@ std::wstring AsFolder(const fs::path& path) { return path.wstring() + L"/"; }
 // The ASCII constants above as the wide text the program holds.
 std::wstring Widened(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
-struct Measurement {
-    double rewrite = 0;
-    double sed = 0;
-};
-
-// Runs both on the file now in the program folder; nullopt when one failed or the results
-// differ.
-std::optional<Measurement> Measure(const Folders& folders, unsigned codePage) {
+// Times the rewrite (first) and sed (second) on the file now in the program folder; nullopt
+// when one failed or the results differ.
+std::optional<bench::MedianPair> Measure(const Folders& folders, unsigned codePage) {
     auto files = CreateSystemFileSystem();
     const RewriteRequest request{AsFolder(folders.program), AsFolder(folders.target),
                                  Widened(kConfigName), Widened(kDefaultUrl), codePage};
@@ -119,28 +113,10 @@ std::optional<Measurement> Measure(const Folders& folders, unsigned codePage) {
     const std::string sedCommand = "sed " + ShellQuoted(SedExpression(kDefaultUrl, replacement)) +
                                    " " + ShellQuoted((folders.program / kConfigName).string()) +
                                    " > " + ShellQuoted((folders.sed / kConfigName).string());
-    std::vector<double> rewriteTimes;
-    std::vector<double> sedTimes;
-    bool ok = true;
-    for (int round = 0; round < kRounds && ok; ++round) {
-        auto runRewrite = [&] {
-            rewriteTimes.push_back(
-                bench::Seconds([&] { ok = RewriteForLocalServer(*files, request).ok() && ok; }));
-        };
-        auto runSed = [&] {
-            sedTimes.push_back(
-                bench::Seconds([&] { ok = std::system(sedCommand.c_str()) == 0 && ok; }));
-        };
-        // Alternate the order so that neither always runs with the cache the other warmed.
-        if (round % 2 == 0) {
-            runRewrite();
-            runSed();
-        } else {
-            runSed();
-            runRewrite();
-        }
-    }
-    if (!ok) {
+    const auto medians = bench::MediansOfAlternatingRounds(
+        kRounds, [&] { return RewriteForLocalServer(*files, request).ok(); },
+        [&] { return std::system(sedCommand.c_str()) == 0; });
+    if (!medians) {
         std::fprintf(stderr, "the rewrite or sed failed\n");
         return std::nullopt;
     }
@@ -148,7 +124,7 @@ std::optional<Measurement> Measure(const Folders& folders, unsigned codePage) {
         std::fprintf(stderr, "the rewrite and sed wrote different files\n");
         return std::nullopt;
     }
-    return Measurement{bench::Median(rewriteTimes), bench::Median(sedTimes)};
+    return medians;
 }
 
 }  // namespace
@@ -170,8 +146,8 @@ int main() {
             }
             const double size = double(config.size()) / kMegabyte;
             std::printf("%5zu MB %10u %16.1f %12.1f %22.2f\n", megabytes, codePage,
-                        size / measured->rewrite, size / measured->sed,
-                        measured->sed / measured->rewrite);
+                        size / measured->first, size / measured->second,
+                        measured->second / measured->first);
         }
     }
     fs::remove_all(folders.root);

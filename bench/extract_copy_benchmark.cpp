@@ -82,28 +82,9 @@ int main() {
     NoSettings settings;
     const CommandContext context{*files, settings,      AnsiCodePage(),           program,
                                  target, L"update.ini", L"http://unused.invalid/"};
-    std::vector<double> extract;
-    std::vector<double> systemCopy;
-    bool ok = true;
-    for (int round = 0; round < kRounds && ok; ++round) {
-        // Alternate the order so that neither always runs with the cache the other warmed.
-        auto runExtract = [&] {
-            extract.push_back(
-                bench::Seconds([&] { ok = ok && ExtractInstaller(context).succeeded; }));
-        };
-        auto runSystem = [&] {
-            systemCopy.push_back(bench::Seconds([&] {
-                ok = ok && SystemCopy(program + L"BigSetup.exe", system + L"BigSetup.exe");
-            }));
-        };
-        if (round % 2 == 0) {
-            runExtract();
-            runSystem();
-        } else {
-            runSystem();
-            runExtract();
-        }
-    }
+    const auto medians = bench::MediansOfAlternatingRounds(
+        kRounds, [&] { return ExtractInstaller(context).succeeded; },
+        [&] { return SystemCopy(program + L"BigSetup.exe", system + L"BigSetup.exe"); });
     DeleteFileW((program + L"BigSetup.exe").c_str());
     DeleteFileW((program + L"update.ini").c_str());
     DeleteFileW((target + L"BigSetup.exe").c_str());
@@ -111,12 +92,12 @@ int main() {
     RemoveDirectoryW(program.c_str());
     RemoveDirectoryW(target.c_str());
     RemoveDirectoryW(system.c_str());
-    if (!ok) {
+    if (!medians) {
         std::fprintf(stderr, "a copy failed\n");
         return 1;
     }
-    const double tarnwick = bench::Median(extract);
-    const double cmd = bench::Median(systemCopy);
+    const double tarnwick = medians->first;
+    const double cmd = medians->second;
     std::printf("1 GiB installer, median of %d rounds\n", kRounds);
     std::printf("  extract command:     %.3f s\n", tarnwick);
     std::printf("  cmd /c copy:         %.3f s\n", cmd);

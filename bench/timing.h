@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace tarnwick::bench {
@@ -17,6 +18,34 @@ double Seconds(Work work) {
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+struct MedianPair {
+    double first = 0;
+    double second = 0;
+};
+
+// Times `first` and `second` once a round, alternating which runs first so that neither
+// always runs with the cache the other warmed; each returns false when it failed. Nullopt
+// when a run failed.
+template <typename First, typename Second>
+std::optional<MedianPair> MediansOfAlternatingRounds(int rounds, First first, Second second) {
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    bool ok = true;
+    auto runFirst = [&] { firstTimes.push_back(Seconds([&] { ok = first() && ok; })); };
+    auto runSecond = [&] { secondTimes.push_back(Seconds([&] { ok = second() && ok; })); };
+    for (int round = 0; round < rounds && ok; ++round) {
+        if (round % 2 == 0) {
+            runFirst();
+            runSecond();
+        } else {
+            runSecond();
+            runFirst();
+        }
+    }
+    if (!ok) return std::nullopt;
+    return MedianPair{Median(firstTimes), Median(secondTimes)};
 }
 
 }  // namespace tarnwick::bench
