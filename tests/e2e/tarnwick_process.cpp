@@ -9,11 +9,14 @@ namespace {
 
 constexpr wchar_t kDialogClass[] = L"#32770";
 constexpr DWORD kExitWait = 30000;
+// A window answers a message at once when idle; the limit only keeps a hung program from
+// hanging the driver, so it is as generous as the other waits.
+constexpr UINT kMessageWait = 30000;
 
 std::wstring WindowText(HWND window) {
     wchar_t text[4096] = {};
     SendMessageTimeoutW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 5000, nullptr);
+                        SMTO_ABORTIFHUNG, kMessageWait, nullptr);
     return text;
 }
 
@@ -237,7 +240,7 @@ bool TarnwickProcess::WaitForSetUpAndExtract(bool setUpEnabled, bool extractEnab
 
 void TarnwickProcess::Type(int id, const std::wstring& text) const {
     SendMessageTimeoutW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                        SMTO_ABORTIFHUNG, 5000, nullptr);
+                        SMTO_ABORTIFHUNG, kMessageWait, nullptr);
 }
 
 void TarnwickProcess::Click(int id) const { PostMessageW(Control(id), BM_CLICK, 0, 0); }
