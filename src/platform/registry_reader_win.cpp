@@ -2,7 +2,6 @@
 
 #include "platform/registry_reader.h"
 #include "platform/registry_value_win.h"
-#include "platform/unique_handle_win.h"
 
 namespace tarnwick {
 namespace {
@@ -30,16 +29,9 @@ class Win32RegistryReader final : public RegistryReader {
         if (!CanNameAKey(path)) return DefaultValue;
         // A 64-bit installation records itself in the 64-bit view, a 32-bit one in the other.
         for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-            UniqueKey key;
-            LSTATUS status =
-                RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | view, key.put());
-            if (IsAbsent(status)) continue;
-            if (status != ERROR_SUCCESS) return SystemError(static_cast<std::uint32_t>(status));
-            RawValue value;
-            status = QueryRaw(key.get(), ValueName, value);
-            if (IsAbsent(status)) continue;
-            if (status != ERROR_SUCCESS) return SystemError(static_cast<std::uint32_t>(status));
-            return TextOf(value);
+            auto text = ReadTextValue(root, path, KEY_QUERY_VALUE | view, ValueName);
+            if (!text.ok()) return text.error();
+            if (text.value()) return *text.value();
         }
         return DefaultValue;
     }

@@ -1,26 +1,19 @@
-// Reading registry values of any type and size, shared by the registry reader and the
-// settings store.
+// Reading a registry value as text, shared by the registry reader and the settings store.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
-#include <vector>
+
+#include "platform/error.h"
 
 namespace tarnwick {
 
-struct RawValue {
-    DWORD type = REG_NONE;
-    std::vector<BYTE> data;
-};
-
-// A key or value that is not there.
-bool IsAbsent(LSTATUS status);
-
-// Reads a value whatever its size; the size may grow between the two calls it needs.
-LSTATUS QueryRaw(HKEY key, const std::wstring& name, RawValue& value);
-
-// Text values as they are, numbers as their decimal text, any other kind as the empty text.
-std::wstring TextOf(const RawValue& value);
+// The value `name` of the key `subKey` below `parent`, opened with `access` (which may name
+// a registry view). Text values come as they are, numbers as their decimal text, any other
+// kind as the empty text; nullopt when the key or the value is not there.
+Result<std::optional<std::wstring>> ReadTextValue(HKEY parent, const std::wstring& subKey,
+                                                  REGSAM access, const std::wstring& name);
 
 }  // namespace tarnwick

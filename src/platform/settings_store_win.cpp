@@ -22,16 +22,9 @@ class RegistrySettingsStore final : public SettingsStore {
 
     Result<std::wstring> ReadSetting(const std::wstring& section,
                                      const std::wstring& key) override {
-        UniqueKey sectionKey;
-        LSTATUS status = RegOpenKeyExW(application_.get(), section.c_str(), 0, KEY_QUERY_VALUE,
-                                       sectionKey.put());
-        if (IsAbsent(status)) return std::wstring();
-        if (status != ERROR_SUCCESS) return SystemError(static_cast<std::uint32_t>(status));
-        RawValue value;
-        status = QueryRaw(sectionKey.get(), key, value);
-        if (IsAbsent(status)) return std::wstring();
-        if (status != ERROR_SUCCESS) return SystemError(static_cast<std::uint32_t>(status));
-        return TextOf(value);
+        auto text = ReadTextValue(application_.get(), section, KEY_QUERY_VALUE, key);
+        if (!text.ok()) return text.error();
+        return text.value().value_or(std::wstring());
     }
 
     Status WriteSetting(const std::wstring& section, const std::wstring& key,
