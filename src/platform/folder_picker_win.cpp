@@ -13,20 +13,6 @@ Error ComError(HRESULT result) {
     return SystemError(code);
 }
 
-// Frees a string that the shell allocated with the COM allocator.
-class CoTaskString {
-  public:
-    CoTaskString() = default;
-    CoTaskString(const CoTaskString&) = delete;
-    CoTaskString& operator=(const CoTaskString&) = delete;
-    ~CoTaskString() { CoTaskMemFree(text_); }
-    wchar_t** put() { return &text_; }
-    const wchar_t* get() const { return text_; }
-
-  private:
-    wchar_t* text_ = nullptr;
-};
-
 }  // namespace
 
 Result<std::wstring> PickFolder(std::intptr_t owner, std::int32_t /*flags*/,
@@ -49,7 +35,7 @@ Result<std::wstring> PickFolder(std::intptr_t owner, std::int32_t /*flags*/,
     UniqueCom<IShellItem> item;
     result = dialog->GetResult(item.put());
     if (FAILED(result)) return ComError(result);
-    CoTaskString path;
+    UniqueCoTaskText path;
     result = item->GetDisplayName(SIGDN_FILESYSPATH, path.put());
     if (FAILED(result)) return ComError(result);
     return std::wstring(path.get());

@@ -1,6 +1,7 @@
 // Move-only owners for Win32 handles, one closing function each.
 #pragma once
 
+#include <objbase.h>
 #include <windows.h>
 
 #include <utility>
@@ -59,9 +60,25 @@ struct FontTraits {
     static void Close(Handle font) { ::DeleteObject(font); }
 };
 
+// Text that the system allocated for the caller: FormatMessageW's buffer, and strings from
+// the shell's COM allocator.
+struct LocalTextTraits {
+    using Handle = wchar_t*;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle text) { ::LocalFree(text); }
+};
+
+struct CoTaskTextTraits {
+    using Handle = wchar_t*;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle text) { ::CoTaskMemFree(text); }
+};
+
 using UniqueFile = UniqueAny<FileTraits>;
 using UniqueKey = UniqueAny<KeyTraits>;
 using UniqueFont = UniqueAny<FontTraits>;
+using UniqueLocalText = UniqueAny<LocalTextTraits>;
+using UniqueCoTaskText = UniqueAny<CoTaskTextTraits>;
 
 // Releases a COM interface pointer.
 template <typename Interface>
