@@ -47,20 +47,39 @@ std::wstring WindowText(HWND control) {
     return text;
 }
 
+// A window's device context (the screen's for no window) with a font selected for
+// measuring text; the font is deselected and the context released on every path.
+class FontContext {
+  public:
+    FontContext(HWND window, HFONT font)
+        : window_(window), context_(GetDC(window)), previous_(SelectObject(context_, font)) {}
+    FontContext(const FontContext&) = delete;
+    FontContext& operator=(const FontContext&) = delete;
+    ~FontContext() {
+        SelectObject(context_, previous_);
+        ReleaseDC(window_, context_);
+    }
+
+    HDC get() const { return context_; }
+
+  private:
+    HWND window_;
+    HDC context_;
+    HGDIOBJ previous_;
+};
+
 // Whether every information text fits its label's box in `font`.
 bool InfoTextsFit(HFONT font, UINT dpi) {
-    HDC context = GetDC(nullptr);
-    const HGDIOBJ previous = SelectObject(context, font);
+    const FontContext context(nullptr, font);
     bool fits = true;
     for (const ControlLayout& layout : kLayout) {
         if (layout.kind != ControlKind::kInfoLabel) continue;
         RECT box{0, 0, ToPixels(layout.width, dpi), 0};
-        DrawTextW(context, layout.caption, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(context.get(), layout.caption, -1, &box,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         fits = fits && box.bottom <= ToPixels(layout.height, dpi) &&
                box.right <= ToPixels(layout.width, dpi);
     }
-    SelectObject(context, previous);
-    ReleaseDC(nullptr, context);
     return fits;
 }
 
@@ -175,13 +194,10 @@ void QuorvaneWindow::PlaceControls() {
         int width = ToPixels(layout.width, dpi_);
         int height = ToPixels(layout.height, dpi_);
         if (layout.sizeToText) {
-            HDC context = GetDC(control);
-            const HGDIOBJ previous = SelectObject(context, font.get());
+            const FontContext context(control, font.get());
             SIZE size{};
-            GetTextExtentPoint32W(context, layout.caption, static_cast<int>(wcslen(layout.caption)),
-                                  &size);
-            SelectObject(context, previous);
-            ReleaseDC(control, context);
+            GetTextExtentPoint32W(context.get(), layout.caption,
+                                  static_cast<int>(wcslen(layout.caption)), &size);
             width = size.cx;
             height = size.cy;
         }
