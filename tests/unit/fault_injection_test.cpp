@@ -125,71 +125,74 @@ int FirstIndexOf(const std::vector<Operation>& history, Operation operation) {
     return at == history.end() ? -1 : static_cast<int>(at - history.begin()) + 1;
 }
 
+// Fails each of the operations that `clean` made, one per run on fresh folders, checks the
+// promises after each and hands the run to `expect` for the command's own checks. Prints how
+// many operations were tried.
+template <typename Expect>
+void FailEachOperation(Command command, const std::string& name, const RunResult& clean,
+                       Expect expect) {
+    const int operations = static_cast<int>(clean.history.size());
+    for (int k = 1; k <= operations; ++k) {
+        FaultRun fixture;
+        const RunResult run = fixture.Execute(command, k);
+        const std::string context = name + ", operation " + std::to_string(k);
+        fixture.ExpectPromisesKept(run, context);
+        expect(k, run, fixture, context);
+    }
+    std::cout << "[ fault    ] " << name << ": tried " << operations << " of " << operations
+              << " operations\n";
+}
+
 TEST(FaultInjectionTest, SetUpSurvivesAFailureOfEveryOperation) {
     const RunResult clean = FaultRun().Execute(SetUpLocalServer, 0);
     ASSERT_TRUE(clean.outcome.succeeded);
-    const int operations = static_cast<int>(clean.history.size());
     // The configuration file is in place with its move; the installer's stage follows.
     const int configMoved = FirstIndexOf(clean.history, Operation::kMove);
     const int firstSettingsWrite = FirstIndexOf(clean.history, Operation::kSettingsWrite);
     ASSERT_GT(configMoved, 0);
     const std::wstring reason = DescribeSystemError(kInjected);
-    for (int k = 1; k <= operations; ++k) {
-        FaultRun fixture;
-        const RunResult run = fixture.Execute(SetUpLocalServer, k);
-        const std::string context = "set-up, operation " + std::to_string(k);
-        fixture.ExpectPromisesKept(run, context);
-        EXPECT_FALSE(run.outcome.succeeded) << context;
-        const wchar_t* stage = k <= configMoved ? L" (Kopieren der Konfigurationsdatei)."
-                                                : L" (Kopieren der Update-Datei).";
-        EXPECT_EQ(run.outcome.message, reason + stage) << context;
-        if (k <= firstSettingsWrite) {
-            EXPECT_EQ(run.settings, fixture.EarlierSettings()) << context;
-        } else {
-            EXPECT_EQ(run.settings.at(L"Settings\\LocalUpdateURL"), fixture.TargetFolder())
-                << context << ": only the second write failed";
-        }
-    }
-    std::cout << "[ fault    ] set-up: tried " << operations << " of " << operations
-              << " operations\n";
+    FailEachOperation(
+        SetUpLocalServer, "set-up", clean,
+        [&](int k, const RunResult& run, const FaultRun& fixture, const std::string& context) {
+            EXPECT_FALSE(run.outcome.succeeded) << context;
+            const wchar_t* stage = k <= configMoved ? L" (Kopieren der Konfigurationsdatei)."
+                                                    : L" (Kopieren der Update-Datei).";
+            EXPECT_EQ(run.outcome.message, reason + stage) << context;
+            if (k <= firstSettingsWrite) {
+                EXPECT_EQ(run.settings, fixture.EarlierSettings()) << context;
+            } else {
+                EXPECT_EQ(run.settings.at(L"Settings\\LocalUpdateURL"), fixture.TargetFolder())
+                    << context << ": only the second write failed";
+            }
+        });
 }
 
 TEST(FaultInjectionTest, ExtractSurvivesAFailureOfEveryOperation) {
     const RunResult clean = FaultRun().Execute(ExtractInstaller, 0);
     ASSERT_TRUE(clean.outcome.succeeded);
-    const int operations = static_cast<int>(clean.history.size());
     const std::wstring expected = L"Fehler beim Extrahieren der Installationsdatei (" +
                                   DescribeSystemError(kInjected) + L").";
-    for (int k = 1; k <= operations; ++k) {
-        FaultRun fixture;
-        const RunResult run = fixture.Execute(ExtractInstaller, k);
-        const std::string context = "extract, operation " + std::to_string(k);
-        fixture.ExpectPromisesKept(run, context);
-        EXPECT_FALSE(run.outcome.succeeded) << context;
-        EXPECT_EQ(run.outcome.message, expected) << context;
-        EXPECT_EQ(run.settings, fixture.EarlierSettings()) << context;
-    }
-    std::cout << "[ fault    ] extract: tried " << operations << " of " << operations
-              << " operations\n";
+    FailEachOperation(
+        ExtractInstaller, "extract", clean,
+        [&](int, const RunResult& run, const FaultRun& fixture, const std::string& context) {
+            EXPECT_FALSE(run.outcome.succeeded) << context;
+            EXPECT_EQ(run.outcome.message, expected) << context;
+            EXPECT_EQ(run.settings, fixture.EarlierSettings()) << context;
+        });
 }
 
 TEST(FaultInjectionTest, ResetReportsAFailureOfEitherWriteAsUnexpected) {
     const RunResult clean = FaultRun().Execute(ResetToInternet, 0);
     ASSERT_TRUE(clean.outcome.succeeded);
-    const int operations = static_cast<int>(clean.history.size());
-    ASSERT_EQ(operations, 2) << "reset touches no file";
-    for (int k = 1; k <= operations; ++k) {
-        FaultRun fixture;
-        const RunResult run = fixture.Execute(ResetToInternet, k);
-        const std::string context = "reset, operation " + std::to_string(k);
-        fixture.ExpectPromisesKept(run, context);
-        EXPECT_TRUE(run.unexpected) << context;
-        EXPECT_EQ(run.outcome.message, DescribeSystemError(kInjected)) << context;
-        EXPECT_EQ(run.settings.at(L"Settings\\LocalUpdateURL"), k == 1 ? L"\\\\old\\" : L"")
-            << context;
-    }
-    std::cout << "[ fault    ] reset: tried " << operations << " of " << operations
-              << " operations\n";
+    ASSERT_EQ(clean.history.size(), 2u) << "reset touches no file";
+    FailEachOperation(
+        ResetToInternet, "reset", clean,
+        [&](int k, const RunResult& run, const FaultRun&, const std::string& context) {
+            EXPECT_TRUE(run.unexpected) << context;
+            EXPECT_EQ(run.outcome.message, DescribeSystemError(kInjected)) << context;
+            EXPECT_EQ(run.settings.at(L"Settings\\LocalUpdateURL"), k == 1 ? L"\\\\old\\" : L"")
+                << context;
+        });
 }
 
 }  // namespace
