@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/quorvane_form.h"
 #include "support/case_name.h"
 #include "support/fake_installation.h"
@@ -24,6 +26,22 @@ class FormTest : public ::testing::Test, protected testing::FakeInstallation {
     frmQuorvane& Form(const std::wstring& arguments = kArguments) {
         form_ = std::make_unique<frmQuorvane>(view_, arguments, MakeServices());
         return *form_;
+    }
+
+    // The form after a start-up that showed the window. A start-up that ended the process
+    // instead stops the test at once, as the window would not exist.
+    frmQuorvane& Loaded() {
+        frmQuorvane& form = Form();
+        if (form.Form_Load() != LoadOutcome::kShowWindow) {
+            throw std::runtime_error("the start-up did not show the window");
+        }
+        return form;
+    }
+
+    // Types `folder` into the field and lets a tick probe it.
+    void TypeAndTick(frmQuorvane& form, const std::wstring& folder) {
+        view_.folder = folder;
+        form.tmrHelp_Timer();
     }
 
     FakeView view_;
@@ -120,8 +138,7 @@ TEST_F(FormTest, InstalledRecordsThatPass) {
 
 TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
     program.Write(L"update.ini", "ServerFileName=setup.exe\r\n");
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    frmQuorvane& form = Loaded();
     struct Step {
         std::wstring field;
         bool writable;
@@ -142,10 +159,8 @@ TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
 
 TEST_F(FormTest, CopyStaysDisabledWithoutInstallerEntry) {
     program.Write(L"update.ini", "[Update]\r\n");
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target.Path();
-    form.tmrHelp_Timer();
+    frmQuorvane& form = Loaded();
+    TypeAndTick(form, target.Path());
     EXPECT_TRUE(view_.enabled[Button::kSetup]);
     EXPECT_FALSE(view_.enabled[Button::kCopy]);
 }
@@ -153,10 +168,8 @@ TEST_F(FormTest, CopyStaysDisabledWithoutInstallerEntry) {
 TEST_F(FormTest, SetUpUsesTheFolderOfTheLastTickAndClosesOnSuccess) {
     program.Write(L"update.ini", "u=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
     program.Write(L"s.exe", "installer");
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target.Path().substr(0, target.Path().size() - 1);
-    form.tmrHelp_Timer();
+    frmQuorvane& form = Loaded();
+    TypeAndTick(form, target.Path().substr(0, target.Path().size() - 1));
     form.cmdSetup_Click();
     ASSERT_EQ(view_.messages.size(), 1u);
     EXPECT_EQ(view_.messages[0].text, L"Der (lokale) Update-Server wurde erfolgreich festgelegt!");
@@ -168,10 +181,8 @@ TEST_F(FormTest, SetUpUsesTheFolderOfTheLastTickAndClosesOnSuccess) {
 
 TEST_F(FormTest, FailedExtractKeepsTheWindowOpen) {
     program.Write(L"update.ini", "ServerFileName=s.exe\r\n");
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target.Path();
-    form.tmrHelp_Timer();
+    frmQuorvane& form = Loaded();
+    TypeAndTick(form, target.Path());
     form.cmdCopy_Click();
     ASSERT_EQ(view_.messages.size(), 1u);
     EXPECT_EQ(view_.messages[0].icon, MessageIcon::kExclamation);
@@ -183,24 +194,21 @@ TEST_F(FormTest, FailedExtractKeepsTheWindowOpen) {
 TEST_F(FormTest, ExtractBeforeTheFirstTickNeedsAProbedFolder) {
     program.Write(L"update.ini", "ServerFileName=s.exe\r\n");
     program.Write(L"s.exe", "installer");
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    frmQuorvane& form = Loaded();
     ASSERT_EQ(form.State().UpdateFolder, L"\\");
     form.cmdCopy_Click();
     EXPECT_TRUE(view_.messages.empty());
     EXPECT_FALSE(view_.closed);
 
     settings[L"Settings\\LocalUpdateURL"] = target.Path();
-    frmQuorvane& stored = Form();
-    ASSERT_EQ(stored.Form_Load(), LoadOutcome::kShowWindow);
+    frmQuorvane& stored = Loaded();
     stored.cmdCopy_Click();
     EXPECT_TRUE(view_.closed) << "a stored folder that passed the probe is used at once";
     EXPECT_EQ(target.Listing(), L"s.exe");
 }
 
 TEST_F(FormTest, ResetIgnoresTheFieldAndCloses) {
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    frmQuorvane& form = Loaded();
     form.cmdReset_Click();
     EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], L"");
     EXPECT_EQ(Store().values[L"Settings\\UpdaterConfigFile"], L"update.ini");
@@ -209,8 +217,7 @@ TEST_F(FormTest, ResetIgnoresTheFieldAndCloses) {
 }
 
 TEST_F(FormTest, PickerFillsTheFieldOrKeepsItAndFocusesIt) {
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    frmQuorvane& form = Loaded();
     view_.pickerAnswer = std::wstring(L"\\\\server\\updates");
     form.cmdBrowse_Click();
     EXPECT_EQ(view_.folder, L"\\\\server\\updates");
@@ -230,10 +237,8 @@ TEST_F(FormTest, PickerFillsTheFieldOrKeepsItAndFocusesIt) {
 TEST_F(FormTest, TicksWhileModalChangeNothingTheHandlerUses) {
     program.Write(L"update.ini", "ServerFileName=s.exe\r\n");
     program.Write(L"s.exe", "installer");
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
-    view_.folder = target.Path();
-    form.tmrHelp_Timer();
+    frmQuorvane& form = Loaded();
+    TypeAndTick(form, target.Path());
     view_.whileModal = [&] {
         view_.folder = L"";
         form.tmrHelp_Timer();
@@ -254,8 +259,7 @@ TEST_F(FormTest, TicksWhileModalChangeNothingTheHandlerUses) {
 }
 
 TEST_F(FormTest, CancelClosesTheWindow) {
-    frmQuorvane& form = Form();
-    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    frmQuorvane& form = Loaded();
     form.cmdCancel_Click();
     EXPECT_TRUE(view_.closed);
     EXPECT_TRUE(view_.messages.empty());
