@@ -7,24 +7,16 @@
 #include "app/win/control_ids.h"
 #include "e2e/scenario.h"
 #include "e2e/tool_run.h"
+#include "support/replace_all.h"
 
 namespace tarnwick::e2e {
 namespace {
 
 using namespace tarnwick::controls;
+using testing::ReplaceAll;
 
 constexpr wchar_t kNotInstalled[] =
     L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).";
-
-std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& with) {
-    std::string replaced;
-    std::size_t copied = 0;
-    for (auto at = text.find(find); at != std::string::npos; at = text.find(find, copied)) {
-        replaced.append(text, copied, at - copied).append(with);
-        copied = at + find.size();
-    }
-    return replaced.append(text, copied, std::string::npos);
-}
 
 class BadInputTest : public Scenario {
   protected:

@@ -4,6 +4,7 @@
 #include "server/config_rewrite.h"
 #include "support/case_name.h"
 #include "support/faulty_file_system.h"
+#include "support/replace_all.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick {
@@ -11,19 +12,12 @@ namespace {
 
 using testing::FaultyFileSystem;
 using testing::Operation;
+using testing::ReplaceAll;
 using testing::TempFolder;
 
 constexpr unsigned kWindows1252 = 1252;
 constexpr char kUrl[] = "http://upd.example.invalid/app/";
 const std::wstring kConfig = L"update.ini";
-
-std::string ReplaceMarker(std::string text, const std::string& marker, const std::string& with) {
-    for (auto at = text.find(marker); at != std::string::npos;
-         at = text.find(marker, at + with.size())) {
-        text.replace(at, marker.size(), with);
-    }
-    return text;
-}
 
 class RewriteTest : public ::testing::Test {
   protected:
@@ -58,7 +52,7 @@ TEST_P(RewriteCasesTest, WritesEveryLineWithTheUrlReplaced) {
     auto name = RewriteForLocalServer(*files_, Request());
     ASSERT_TRUE(name.ok()) << ::testing::PrintToString(name.error().description);
     EXPECT_EQ(name.value(), GetParam().installerName);
-    EXPECT_EQ(target_.Read(kConfig), ReplaceMarker(GetParam().target, "{L}", LocalUrl()));
+    EXPECT_EQ(target_.Read(kConfig), ReplaceAll(GetParam().target, "{L}", LocalUrl()));
     EXPECT_EQ(program_.Read(kConfig), GetParam().source) << "the source never changes";
     EXPECT_EQ(target_.Listing(), kConfig) << "no temporary file remains";
 }

@@ -12,6 +12,7 @@
 #include "server/commands.h"
 #include "support/fakes.h"
 #include "support/faulty_file_system.h"
+#include "support/replace_all.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick {
@@ -39,14 +40,9 @@ std::string LargeConfig() {
     return config;
 }
 
-std::string Rewritten(std::string config, const std::wstring& folder) {
-    const std::string url = "http://upd.example.invalid/";
-    const std::string local = "file://" + EncodeText(kCodePageUtf8, folder).value();
-    for (auto at = config.find(url); at != std::string::npos;
-         at = config.find(url, at + local.size())) {
-        config.replace(at, url.size(), local);
-    }
-    return config;
+std::string Rewritten(const std::string& config, const std::wstring& folder) {
+    return testing::ReplaceAll(config, "http://upd.example.invalid/",
+                               "file://" + EncodeText(kCodePageUtf8, folder).value());
 }
 
 using Command = CommandOutcome (*)(const CommandContext&);
