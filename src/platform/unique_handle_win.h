@@ -60,14 +60,23 @@ struct FontTraits {
     static void Close(Handle font) { ::DeleteObject(font); }
 };
 
-// Text that the system allocated for the caller: FormatMessageW's buffer, and strings from
-// the shell's COM allocator.
-struct LocalTextTraits {
-    using Handle = wchar_t*;
+// Handles whose failure value is null: processes, threads, pipes.
+struct HandleTraits {
+    using Handle = HANDLE;
     static Handle Invalid() { return nullptr; }
-    static void Close(Handle text) { ::LocalFree(text); }
+    static void Close(Handle handle) { ::CloseHandle(handle); }
 };
 
+// Memory that the system allocated for the caller with LocalAlloc, such as FormatMessageW's
+// text or a security descriptor converted from its string form.
+template <typename Pointer>
+struct LocalMemoryTraits {
+    using Handle = Pointer;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle memory) { ::LocalFree(memory); }
+};
+
+// A string from the shell's COM allocator.
 struct CoTaskTextTraits {
     using Handle = wchar_t*;
     static Handle Invalid() { return nullptr; }
@@ -77,7 +86,8 @@ struct CoTaskTextTraits {
 using UniqueFile = UniqueAny<FileTraits>;
 using UniqueKey = UniqueAny<KeyTraits>;
 using UniqueFont = UniqueAny<FontTraits>;
-using UniqueLocalText = UniqueAny<LocalTextTraits>;
+using UniqueHandle = UniqueAny<HandleTraits>;
+using UniqueLocalText = UniqueAny<LocalMemoryTraits<wchar_t*>>;
 using UniqueCoTaskText = UniqueAny<CoTaskTextTraits>;
 
 // Releases a COM interface pointer.

@@ -120,26 +120,17 @@ TarnwickProcess::TarnwickProcess(const std::wstring& exe, const std::wstring& ar
     std::wstring commandLine = L"\"" + exe + L"\"";
     if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &information_)) {
-        information_ = PROCESS_INFORMATION{};
-    }
+    child_ = StartChildProcess(exe.c_str(), commandLine, false, 0, startup);
 }
 
 TarnwickProcess::~TarnwickProcess() {
-    if (information_.hProcess == nullptr) return;
-    if (!HasEnded()) {
-        TerminateProcess(information_.hProcess, 99);
-        WaitForSingleObject(information_.hProcess, kExitWait);
-    }
-    CloseHandle(information_.hThread);
-    CloseHandle(information_.hProcess);
+    if (HasEnded()) return;
+    TerminateProcess(child_.process.get(), 99);
+    WaitForSingleObject(child_.process.get(), kExitWait);
 }
 
 bool TarnwickProcess::HasEnded() const {
-    return information_.hProcess == nullptr ||
-           WaitForSingleObject(information_.hProcess, 0) == WAIT_OBJECT_0;
+    return !child_.process || WaitForSingleObject(child_.process.get(), 0) == WAIT_OBJECT_0;
 }
 
 HWND TarnwickProcess::FindTopLevel(const wchar_t* className) const {
@@ -147,7 +138,7 @@ HWND TarnwickProcess::FindTopLevel(const wchar_t* className) const {
         DWORD processId;
         const wchar_t* className;
         HWND found;
-    } search{information_.dwProcessId, className, nullptr};
+    } search{child_.processId, className, nullptr};
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto& wanted = *reinterpret_cast<Search*>(parameter);
@@ -214,10 +205,10 @@ MessageBoxContent TarnwickProcess::ExpectMessageBox() {
 }
 
 int TarnwickProcess::WaitForExit() {
-    if (information_.hProcess == nullptr) return -1;
-    if (WaitForSingleObject(information_.hProcess, kExitWait) != WAIT_OBJECT_0) return -1;
+    if (!child_.process) return -1;
+    if (WaitForSingleObject(child_.process.get(), kExitWait) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
-    GetExitCodeProcess(information_.hProcess, &code);
+    GetExitCodeProcess(child_.process.get(), &code);
     return static_cast<int>(code);
 }
 
@@ -248,7 +239,7 @@ void TarnwickProcess::Click(int id) const { PostMessageW(Control(id), BM_CLICK, 
 HWND TarnwickProcess::Focus() const {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
-    GetGUIThreadInfo(information_.dwThreadId, &info);
+    GetGUIThreadInfo(child_.threadId, &info);
     return info.hwndFocus;
 }
 

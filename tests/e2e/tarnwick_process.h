@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "e2e/child_process.h"
+
 namespace tarnwick::e2e {
 
 enum class BoxIcon { kNone, kCritical, kInformation, kExclamation, kUnknown };
@@ -57,12 +59,11 @@ class TarnwickProcess {
     HWND Focus() const;
 
     HWND Window() const { return window_; }
-    DWORD ProcessId() const { return information_.dwProcessId; }
 
   private:
     HWND FindTopLevel(const wchar_t* className) const;
 
-    PROCESS_INFORMATION information_{};
+    ChildProcess child_;
     HWND window_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "e2e/child_process.h"
 #include "e2e/scenario.h"
 #include "e2e/tool_run.h"
 #include "platform/error.h"
@@ -173,19 +174,20 @@ TEST_F(ToolTest, UsageErrorsAndHelp) {
 std::wstring ConsoleText(DWORD processId) {
     FreeConsole();
     if (!AttachConsole(processId)) return L"(no console)";
-    HANDLE screen =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
     std::wstring text;
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
-        text.resize(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y);
-        DWORD read = 0;
-        ReadConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()),
-                                    COORD{0, 0}, &read);
-        text.resize(read);
+    {
+        const UniqueFile screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (screen && GetConsoleScreenBufferInfo(screen.get(), &info)) {
+            text.resize(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y);
+            DWORD read = 0;
+            ReadConsoleOutputCharacterW(screen.get(), text.data(), static_cast<DWORD>(text.size()),
+                                        COORD{0, 0}, &read);
+            text.resize(read);
+        }
     }
-    if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
     FreeConsole();
     return text;
 }
@@ -193,22 +195,20 @@ std::wstring ConsoleText(DWORD processId) {
 TEST_F(ToolTest, AConsoleShowsTheUmlauts) {
     Prepare();
     // A command prompt of its own runs the tool and keeps its console open afterwards.
-    std::wstring commandLine = L"cmd.exe /k \"\"" + program_.Path() + L"TarnwickCmd.exe\" reset " +
-                               maker_ + L" \"" + kApplication + L"\" " + kConfigName + L"\"";
+    const std::wstring commandLine = L"cmd.exe /k \"\"" + program_.Path() +
+                                     L"TarnwickCmd.exe\" reset " + maker_ + L" \"" + kApplication +
+                                     L"\" " + kConfigName + L"\"";
     STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                               CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process));
+    const ChildProcess console =
+        StartChildProcess(nullptr, commandLine, false, CREATE_NEW_CONSOLE, startup);
+    ASSERT_TRUE(console.process);
     ASSERT_TRUE(Eventually([&] { return Setting(L"LocalUpdateURL").has_value(); }));
     std::wstring text;
     Eventually([&] {
-        text = ConsoleText(process.dwProcessId);
+        text = ConsoleText(console.processId);
         return text.find(L"zurückgesetzt") != std::wstring::npos;
     });
-    TerminateProcess(process.hProcess, 0);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    TerminateProcess(console.process.get(), 0);
     EXPECT_NE(text.find(L"Der (lokale) Update-Server wurde zurückgesetzt!"), std::wstring::npos)
         << Utf8(text.substr(0, 400));
 }

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "e2e/child_process.h"
 #include "platform/utf8.h"
 
 namespace tarnwick::e2e {
@@ -44,39 +45,33 @@ ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& argume
     std::wstring commandLine = Quoted(exe);
     for (const std::wstring& argument : arguments) commandLine += L" " + Quoted(argument);
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    HANDLE outputRead = nullptr;
-    HANDLE outputWrite = nullptr;
-    HANDLE errorRead = nullptr;
-    HANDLE errorWrite = nullptr;
-    CreatePipe(&outputRead, &outputWrite, &inheritable, 0);
-    CreatePipe(&errorRead, &errorWrite, &inheritable, 0);
-    SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errorRead, HANDLE_FLAG_INHERIT, 0);
+    UniqueHandle outputRead;
+    UniqueHandle outputWrite;
+    UniqueHandle errorRead;
+    UniqueHandle errorWrite;
+    CreatePipe(outputRead.put(), outputWrite.put(), &inheritable, 0);
+    CreatePipe(errorRead.put(), errorWrite.put(), &inheritable, 0);
+    SetHandleInformation(outputRead.get(), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errorRead.get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = outputWrite;
-    startup.hStdError = errorWrite;
-    PROCESS_INFORMATION process{};
+    startup.hStdOutput = outputWrite.get();
+    startup.hStdError = errorWrite.get();
+    const ChildProcess child =
+        StartChildProcess(exe.c_str(), commandLine, true, CREATE_NO_WINDOW, startup);
+    // Only the child writes into the pipes now, so reading ends when it has ended.
+    outputWrite.reset();
+    errorWrite.reset();
     ToolRun run;
-    const bool started = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-    CloseHandle(outputWrite);
-    CloseHandle(errorWrite);
-    if (started) {
-        std::thread errorReader([&] { run.errors = Drain(errorRead); });
-        run.output = Drain(outputRead);
-        errorReader.join();
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        run.exitCode = static_cast<int>(code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(outputRead);
-    CloseHandle(errorRead);
+    if (!child.process) return run;
+    std::thread errorReader([&] { run.errors = Drain(errorRead.get()); });
+    run.output = Drain(outputRead.get());
+    errorReader.join();
+    WaitForSingleObject(child.process.get(), INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(child.process.get(), &code);
+    run.exitCode = static_cast<int>(code);
     return run;
 }
 
