@@ -5,6 +5,7 @@
 
 #include "platform/code_page.h"
 #include "platform/settings_store.h"
+#include "platform/unique_handle_win.h"
 #include "scratch_folder_win.h"
 #include "server/commands.h"
 #include "timing.h"
@@ -30,17 +31,18 @@ class NoSettings final : public SettingsStore {
 };
 
 bool WriteInstaller(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) return false;
     std::vector<char> block(1 << 20);
     unsigned value = 12345;
     for (char& byte : block) byte = static_cast<char>(value = value * 1103515245 + 12345);
     bool ok = true;
     for (unsigned long long written = 0; ok && written < kInstallerSize; written += block.size()) {
         DWORD count = 0;
-        ok = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &count, nullptr) != 0;
+        ok = WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &count,
+                       nullptr) != 0;
     }
-    CloseHandle(file);
     return ok;
 }
 
@@ -53,11 +55,11 @@ bool SystemCopy(const std::wstring& source, const std::wstring& target) {
                         &startup, &process)) {
         return false;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const UniqueHandle thread(process.hThread);
+    const UniqueHandle copy(process.hProcess);
+    WaitForSingleObject(copy.get(), INFINITE);
     DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(copy.get(), &code);
     return code == 0;
 }
 
@@ -68,11 +70,12 @@ int main() {
     const std::wstring target = bench::MakeScratchFolder(L"tarnwick-bench-target");
     const std::wstring system = bench::MakeScratchFolder(L"tarnwick-bench-system");
     const std::string config = "ServerFileName=\"BigSetup.exe\"\r\n";
-    HANDLE file = CreateFileW((program + L"update.ini").c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, 0, nullptr);
-    DWORD count = 0;
-    WriteFile(file, config.data(), static_cast<DWORD>(config.size()), &count, nullptr);
-    CloseHandle(file);
+    {
+        const UniqueFile file(CreateFileW((program + L"update.ini").c_str(), GENERIC_WRITE, 0,
+                                          nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD count = 0;
+        WriteFile(file.get(), config.data(), static_cast<DWORD>(config.size()), &count, nullptr);
+    }
     if (!WriteInstaller(program + L"BigSetup.exe")) {
         std::fprintf(stderr, "could not write the 1 GiB installer\n");
         return 1;

@@ -28,25 +28,30 @@ Scenario::~Scenario() { RemoveRegistryKeys(); }
 void Scenario::RemoveRegistryKeys() {
     const std::wstring makerKey = L"Software\\" + maker_;
     for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-        HKEY software = nullptr;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view, &software) ==
-            ERROR_SUCCESS) {
-            RegDeleteTreeW(software, maker_.c_str());
-            RegCloseKey(software);
+        UniqueKey software;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | view,
+                          software.put()) == ERROR_SUCCESS) {
+            RegDeleteTreeW(software.get(), maker_.c_str());
         }
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, makerKey.c_str());
 }
 
+std::wstring Scenario::ApplicationKeyPath() const {
+    return L"Software\\" + maker_ + L"\\" + kApplication;
+}
+
+std::wstring Scenario::SettingsKeyPath() const { return ApplicationKeyPath() + L"\\Settings"; }
+
 void Scenario::StoreInstalled(DWORD type, const void* data, DWORD size, REGSAM view) {
-    HKEY key = nullptr;
-    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\General";
+    UniqueKey key;
+    const std::wstring path = ApplicationKeyPath() + L"\\General";
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
-                              nullptr, &key, nullptr),
+                              nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExW(key, L"Installed", 0, type, static_cast<const BYTE*>(data), size),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    EXPECT_EQ(
+        RegSetValueExW(key.get(), L"Installed", 0, type, static_cast<const BYTE*>(data), size),
+        ERROR_SUCCESS);
 }
 
 void Scenario::Install(const std::wstring& value, REGSAM view) {
@@ -57,33 +62,30 @@ void Scenario::Install(const std::wstring& value, REGSAM view) {
 void Scenario::InstallNumber(DWORD value) { StoreInstalled(REG_DWORD, &value, sizeof(value)); }
 
 void Scenario::StoreSetting(const std::wstring& name, const std::wstring& value) {
-    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\Settings";
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), REG_SZ, value.c_str(),
-                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetKeyValueW(HKEY_CURRENT_USER, SettingsKeyPath().c_str(), name.c_str(), REG_SZ,
+                        value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+        ERROR_SUCCESS);
 }
 
 void Scenario::LockSettings() {
-    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\Settings";
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    UniqueKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKeyPath().c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
               ERROR_SUCCESS);
     // Everyone may read the key, change its permissions and delete it; nobody may set values.
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    UniqueAny<LocalMemoryTraits<PSECURITY_DESCRIPTOR>> descriptor;
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:P(A;;KRWDSD;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
-    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
-    LocalFree(descriptor);
-    RegCloseKey(key);
+        L"D:P(A;;KRWDSD;;;WD)", SDDL_REVISION_1, descriptor.put(), nullptr));
+    EXPECT_EQ(RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, descriptor.get()),
+              ERROR_SUCCESS);
 }
 
 std::optional<std::wstring> Scenario::Setting(const std::wstring& name) const {
-    const std::wstring path = L"Software\\" + maker_ + L"\\" + kApplication + L"\\Settings";
     wchar_t value[1024] = {};
     DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, value,
-                     &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath().c_str(), name.c_str(), RRF_RT_REG_SZ,
+                     nullptr, value, &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     return std::wstring(value);

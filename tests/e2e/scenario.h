@@ -11,6 +11,7 @@
 #include <string>
 
 #include "e2e/tarnwick_process.h"
+#include "platform/unique_handle_win.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick::e2e {
@@ -59,6 +60,11 @@ class Scenario : public ::testing::Test {
     testing::TempFolder program_;
     testing::TempFolder target_;
     std::wstring maker_;
+
+  private:
+    // The application's key below HKLM (its installation record) and HKCU (its settings).
+    std::wstring ApplicationKeyPath() const;
+    std::wstring SettingsKeyPath() const;
 };
 
 }  // namespace tarnwick::e2e

@@ -6,6 +6,7 @@
 
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
+#include "platform/unique_handle_win.h"
 
 namespace tarnwick {
 namespace {
@@ -26,14 +27,14 @@ class RegistryTest : public ::testing::Test {
     }
 
     void Store(REGSAM view, DWORD type, const void* data, DWORD size) {
-        HKEY key = nullptr;
+        UniqueKey key;
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
                                   (L"Software\\" + maker_ + L"\\App\\General").c_str(), 0, nullptr,
-                                  0, KEY_SET_VALUE | view, nullptr, &key, nullptr),
+                                  0, KEY_SET_VALUE | view, nullptr, key.put(), nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExW(key, L"Installed", 0, type, static_cast<const BYTE*>(data), size),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
+        ASSERT_EQ(
+            RegSetValueExW(key.get(), L"Installed", 0, type, static_cast<const BYTE*>(data), size),
+            ERROR_SUCCESS);
     }
 
     void StoreText(REGSAM view, DWORD type, const std::wstring& text) {
