@@ -1,25 +1,12 @@
 #include "fuzz/memory_file_system.h"
 
 #include <algorithm>
-#include <cstring>
+#include <limits>
+
+#include "support/memory_file.h"
 
 namespace tarnwick::fuzz {
 namespace {
-
-class MemoryInput final : public InputFile {
-  public:
-    explicit MemoryInput(std::string bytes) : bytes_(std::move(bytes)) {}
-    Result<std::size_t> Read(char* buffer, std::size_t capacity) override {
-        const std::size_t count = std::min(capacity, bytes_.size() - position_);
-        std::memcpy(buffer, bytes_.data() + position_, count);
-        position_ += count;
-        return count;
-    }
-
-  private:
-    std::string bytes_;
-    std::size_t position_ = 0;
-};
 
 class MemoryOutput final : public OutputFile {
   public:
@@ -46,7 +33,9 @@ std::wstring Folded(std::wstring path) {
 Result<std::unique_ptr<InputFile>> MemoryFileSystem::OpenForReading(const std::wstring& path) {
     const auto file = files.find(path);
     if (file == files.end()) return SystemError(win32_error::kFileNotFound);
-    return std::unique_ptr<InputFile>(new MemoryInput(file->second));
+    // The whole file in one read, as the system's file layer gives a small file.
+    return std::unique_ptr<InputFile>(
+        new testing::MemoryInputFile(file->second, std::numeric_limits<std::size_t>::max()));
 }
 
 Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateNewFile(const std::wstring& path) {
