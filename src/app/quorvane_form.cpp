@@ -5,6 +5,7 @@
 #include "platform/token_splitter.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/target_folder.h"
 
 namespace tarnwick {
 namespace {
@@ -79,7 +80,7 @@ void frmQuorvane::ReadInstallerName() {
 
 void frmQuorvane::CheckUpdateFolder() {
     state_.FolderWritable = false;
-    state_.UpdateFolder = AsFolder(view_.FolderText());
+    state_.UpdateFolder = NormalizeFolder(view_.FolderText());
     state_.FolderWritable = probe_.IsWritable(state_.UpdateFolder);
 }
 
@@ -100,7 +101,17 @@ void frmQuorvane::Finish(const CommandOutcome& outcome) {
     if (outcome.succeeded) view_.CloseWindow();
 }
 
-void frmQuorvane::cmdSetup_Click() { Finish(SetUpLocalServer(CommandContextNow())); }
+bool frmQuorvane::RefuseRelativeFolder() {
+    if (services_.files.IsFullPath(state_.UpdateFolder)) return false;
+    view_.ShowMessage(texts::kNotFullPathBefore + state_.UpdateFolder + texts::kNotFullPathAfter,
+                      MessageIcon::kExclamation, texts::kDefaultTitle);
+    return true;
+}
+
+void frmQuorvane::cmdSetup_Click() {
+    if (RefuseRelativeFolder()) return;
+    Finish(SetUpLocalServer(CommandContextNow()));
+}
 
 void frmQuorvane::cmdReset_Click() { Finish(ResetToInternet(CommandContextNow())); }
 
@@ -108,7 +119,7 @@ void frmQuorvane::cmdCopy_Click() {
     // Until the first tick the button is enabled whatever the folder; a folder that the last
     // probe did not pass (the empty field gives "\", the root of the current drive) is no
     // target for the installer.
-    if (!state_.FolderWritable) return;
+    if (!state_.FolderWritable || RefuseRelativeFolder()) return;
     Finish(ExtractInstaller(CommandContextNow()));
 }
 

@@ -46,6 +46,9 @@ class frmQuorvane {
   private:
     void CheckUpdateFolder();
     void ReadInstallerName();
+    // Shows why the folder cannot be a target and returns true when it is not a full path:
+    // the window's current folder is no place that the user chose.
+    bool RefuseRelativeFolder();
     // Shows the outcome of a command and closes the window when it succeeded.
     void Finish(const CommandOutcome& outcome);
     CommandContext CommandContextNow();

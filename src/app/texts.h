@@ -16,6 +16,11 @@ inline constexpr wchar_t kNotAttached[] =
     L"Anwendung konnte nicht angemeldet werden (Installationsfehler).";
 inline constexpr wchar_t kUnexpectedError[] = L"Unerwarteter Fehler: ";
 
+inline constexpr wchar_t kNotFullPathBefore[] = L"Der Pfad \"";
+inline constexpr wchar_t kNotFullPathAfter[] =
+    L"\" ist kein vollständiger Pfad. Bitte geben Sie das Verzeichnis mit Laufwerk oder "
+    L"Server an, zum Beispiel \\\\Server\\Freigabe\\Updates oder D:\\Updates.";
+
 inline constexpr wchar_t kInstallerMarker[] = L"<UPDATE_EXE>";
 inline constexpr wchar_t kProbeFileName[] = L"Dummy.txt";
 

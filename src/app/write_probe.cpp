@@ -14,21 +14,21 @@ Result<std::wstring> WriteProbe::CreateProbeFile(const std::wstring& folder) {
     return path;
 }
 
-bool WriteProbe::IsWritable(const std::wstring& folder) {
+Status WriteProbe::Check(const std::wstring& folder) {
     constexpr std::size_t kShortestFolder = 3;  // "C:\"
-    if (folder.size() < kShortestFolder) return false;
+    if (folder.size() < kShortestFolder) return SystemError(win32_error::kInvalidName);
     const auto leftover = leftovers_.find(folder);
     if (leftover != leftovers_.end()) {
-        if (files_.RemoveFile(leftover->second)) return false;
+        if (auto failure = files_.RemoveFile(leftover->second)) return failure;
         leftovers_.erase(leftover);
     }
     auto probe = CreateProbeFile(folder);
-    if (!probe.ok()) return false;
-    if (files_.RemoveFile(probe.value())) {
+    if (!probe.ok()) return probe.error();
+    if (auto failure = files_.RemoveFile(probe.value())) {
         leftovers_[folder] = probe.value();
-        return false;
+        return failure;
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace tarnwick

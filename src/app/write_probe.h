@@ -14,7 +14,9 @@ class WriteProbe {
     explicit WriteProbe(FileSystem& files) : files_(files) {}
 
     // `folder` ends in "\"; one shorter than 3 characters is not probed and not writable.
-    bool IsWritable(const std::wstring& folder);
+    bool IsWritable(const std::wstring& folder) { return !Check(folder); }
+    // Why no file can be created and deleted in `folder`; nothing when one can.
+    Status Check(const std::wstring& folder);
 
   private:
     // Creates a new probe file: "Dummy.txt", or a unique name where that exists already.

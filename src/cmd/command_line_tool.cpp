@@ -1,5 +1,7 @@
 #include "cmd/command_line_tool.h"
 
+#include <optional>
+
 #include "app/installation.h"
 #include "app/texts.h"
 #include "app/write_probe.h"
@@ -7,11 +9,16 @@
 #include "cmd/tool_texts.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/staged_file.h"
+#include "server/target_folder.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr wchar_t kLineEnd[] = L"\r\n";
+constexpr wchar_t kJsonOption[] = L"--json";
+constexpr wchar_t kWaitOption[] = L"--wait=";
+constexpr long kLongestWaitSeconds = 24L * 60 * 60;
 
 struct CommandShape {
     const wchar_t* name;
@@ -23,20 +30,56 @@ constexpr CommandShape kReset{L"reset", 3};
 constexpr CommandShape kExtract{L"extract", 4};
 constexpr CommandShape kStatus{L"status", 2};
 
-bool Is(const std::vector<std::wstring>& arguments, const CommandShape& shape) {
-    return arguments[0] == shape.name && arguments.size() == shape.arguments + 1;
+// A call split into its words and its options ("--json", "--wait=SEKUNDEN").
+struct Call {
+    std::vector<std::wstring> words;  // the command's name first
+    bool json = false;
+    std::optional<std::chrono::seconds> wait;
+    bool wellFormed = true;
+};
+
+std::optional<std::chrono::seconds> WaitSeconds(const std::wstring& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of(L"0123456789") != std::wstring::npos) {
+        return std::nullopt;
+    }
+    const long seconds = std::stol(text);
+    if (seconds > kLongestWaitSeconds) return std::nullopt;
+    return std::chrono::seconds(seconds);
 }
 
-// "status" with its two arguments, and "--json" or nothing after them.
-bool IsStatus(const std::vector<std::wstring>& arguments) {
-    return arguments[0] == kStatus.name &&
-           (arguments.size() == kStatus.arguments + 1 ||
-            (arguments.size() == kStatus.arguments + 2 && arguments.back() == L"--json"));
+Call Parse(const std::vector<std::wstring>& arguments) {
+    Call call;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::wstring& argument = arguments[i];
+        if (i == 0 || argument.rfind(L"--", 0) != 0) {
+            call.words.push_back(argument);
+        } else if (argument == kJsonOption && !call.json) {
+            call.json = true;
+        } else if (argument.rfind(kWaitOption, 0) == 0 && !call.wait) {
+            call.wait = WaitSeconds(argument.substr(std::size(kWaitOption) - 1));
+            call.wellFormed = call.wellFormed && call.wait.has_value();
+        } else {
+            call.wellFormed = false;
+        }
+    }
+    return call;
 }
 
-std::wstring Report(const std::vector<std::wstring>& arguments, const InstallationStatus& status) {
-    const bool json = arguments.size() == kStatus.arguments + 2;
-    return json ? StatusAsJson(status) : StatusAsText(status);
+bool Is(const Call& call, const CommandShape& shape) {
+    return !call.words.empty() && call.words[0] == shape.name &&
+           call.words.size() == shape.arguments + 1;
+}
+
+bool IsWellFormed(const Call& call) {
+    if (!call.wellFormed) return false;
+    for (const std::wstring& word : call.words) {
+        if (word.empty()) return false;
+    }
+    if (Is(call, kStatus)) return !call.wait;
+    if (call.json) return false;
+    if (Is(call, kReset)) return !call.wait;
+    return Is(call, kSetup) || Is(call, kExtract);
 }
 
 bool IsHelp(const std::wstring& argument) {
@@ -61,63 +104,89 @@ InstallationStatus ReadStatus(FileSystem& files, SettingsStore& settings, unsign
     status.installerFileName = name.ok() ? name.value() : std::wstring();
     status.installerPresent =
         !status.installerFileName->empty() && Exists(files, folder + *status.installerFileName);
+    auto leftovers = FindLeftovers(files, folder);
+    status.temporaryFiles = leftovers.ok() ? leftovers.value() : std::vector<std::wstring>();
     return status;
 }
 
+// The folder as the command line names it: cleaned like a typed one, and a relative folder
+// taken from the current folder, as command-line programs do.
+Result<std::wstring> ResolveFolder(FileSystem& files, const std::wstring& argument) {
+    auto full = files.FullPath(NormalizeFolder(argument));
+    if (!full.ok()) return full.error();
+    return AsFolder(full.value());
+}
+
 // The command after the installation record was found and the settings store attached.
-int RunAttached(const std::vector<std::wstring>& arguments, const Services& services,
-                SettingsStore& settings, TextSink& output, TextSink& errors) {
-    if (IsStatus(arguments)) {
-        output.Write(Report(arguments, ReadStatus(services.files, settings, services.codePage)));
+int RunAttached(const Call& call, const Services& services, SettingsStore& settings,
+                TextSink& output, TextSink& errors, const ToolSignals& signals) {
+    const std::vector<std::wstring>& words = call.words;
+    if (Is(call, kStatus)) {
+        const InstallationStatus status = ReadStatus(services.files, settings, services.codePage);
+        output.Write(call.json ? StatusAsJson(status) : StatusAsText(status));
         return kToolSucceeded;
     }
     CommandContext context{services.files,         settings,       services.codePage,
                            services.programFolder, std::wstring(), std::wstring(),
                            std::wstring()};
     CommandOutcome outcome;
-    if (Is(arguments, kReset)) {
-        context.updateConfigFile = arguments[3];
+    if (Is(call, kReset)) {
+        context.updateConfigFile = words[3];
         outcome = ResetToInternet(context);
     } else {
-        const bool setup = Is(arguments, kSetup);
-        context.updateConfigFile = arguments[setup ? 4 : 3];
-        context.defaultUpdateUrl = setup ? arguments[3] : std::wstring();
-        context.updateFolder = AsFolder(arguments.back());
-        WriteProbe probe(services.files);
-        if (!probe.IsWritable(context.updateFolder)) {
-            errors.Write(texts::kFolderNotWritableBefore + context.updateFolder +
-                         texts::kFolderNotWritableAfter + kLineEnd);
+        const bool setup = Is(call, kSetup);
+        context.updateConfigFile = words[setup ? 4 : 3];
+        context.defaultUpdateUrl = setup ? words[3] : std::wstring();
+        auto folder = ResolveFolder(services.files, words.back());
+        if (!folder.ok()) {
+            errors.Write(texts::kFolderNotWritableBefore + NormalizeFolder(words.back()) +
+                         texts::kFolderNotWritableMiddle + folder.error().description + L"." +
+                         kLineEnd);
             return kToolFailed;
         }
+        context.updateFolder = folder.value();
+        WriteProbe probe(services.files);
+        if (auto failure = probe.Check(context.updateFolder)) {
+            errors.Write(texts::kFolderNotWritableBefore + context.updateFolder +
+                         texts::kFolderNotWritableMiddle + failure->description + L"." + kLineEnd);
+            return kToolFailed;
+        }
+        const auto interrupted = signals.interrupted ? signals.interrupted : [] { return false; };
+        context.progress = [interrupted](std::uint64_t, std::uint64_t) { return !interrupted(); };
+        context.lockWaiting.limit = call.wait.value_or(kDefaultLockWait);
+        context.lockWaiting.cancelled = interrupted;
+        context.lockWaiting.sleep = signals.sleep;
+        context.lockWaiting.announce = [&errors, &context, &call] {
+            errors.Write(texts::kWaitingForFolderBefore + context.updateFolder +
+                         texts::kWaitingForFolderMiddle +
+                         std::to_wstring(call.wait.value_or(kDefaultLockWait).count()) +
+                         texts::kWaitingForFolderAfter + kLineEnd);
+        };
         outcome = setup ? SetUpLocalServer(context) : ExtractInstaller(context);
     }
     (outcome.succeeded ? output : errors).Write(outcome.message + kLineEnd);
     return outcome.succeeded ? kToolSucceeded : kToolFailed;
 }
 
-}  // namespace
-
-int RunCommandLineTool(const std::vector<std::wstring>& arguments, const Services& services,
-                       TextSink& output, TextSink& errors) {
+int RunCall(const std::vector<std::wstring>& arguments, const Services& services, TextSink& output,
+            TextSink& errors, const ToolSignals& signals) {
     if (arguments.size() == 1 && IsHelp(arguments[0])) {
         output.Write(texts::kToolUsage);
         return kToolSucceeded;
     }
-    const bool known = !arguments.empty() && (IsStatus(arguments) || Is(arguments, kSetup) ||
-                                              Is(arguments, kReset) || Is(arguments, kExtract));
-    bool anyEmpty = false;
-    for (const std::wstring& argument : arguments) anyEmpty = anyEmpty || argument.empty();
-    if (!known || anyEmpty) {
+    const Call call = Parse(arguments);
+    if (!IsWellFormed(call)) {
         errors.Write(texts::kToolUsage);
         return kToolWrongUsage;
     }
     try {
-        const std::wstring& hersteller = arguments[1];
-        const std::wstring& anwendung = arguments[2];
+        const std::wstring& hersteller = call.words[1];
+        const std::wstring& anwendung = call.words[2];
         auto reader = services.createRegistryReader();
         if (!IsInstalled(*reader, hersteller, anwendung)) {
-            if (IsStatus(arguments)) {
-                output.Write(Report(arguments, InstallationStatus{}));
+            if (Is(call, kStatus)) {
+                const InstallationStatus status;
+                output.Write(call.json ? StatusAsJson(status) : StatusAsText(status));
                 return kToolSucceeded;
             }
             errors.Write(texts::kNotInstalled + std::wstring(kLineEnd));
@@ -129,11 +198,23 @@ int RunCommandLineTool(const std::vector<std::wstring>& arguments, const Service
             errors.Write(texts::kNotAttached + std::wstring(kLineEnd));
             return kToolFailed;
         }
-        return RunAttached(arguments, services, *settings, output, errors);
+        return RunAttached(call, services, *settings, output, errors, signals);
     } catch (const UnexpectedError& failure) {
         errors.Write(texts::kUnexpectedError + failure.error().description + kLineEnd);
         return kToolFailed;
     }
+}
+
+}  // namespace
+
+int RunCommandLineTool(const std::vector<std::wstring>& arguments, const Services& services,
+                       TextSink& output, TextSink& errors, const ToolSignals& signals) {
+    const int exitCode = RunCall(arguments, services, output, errors, signals);
+    // A script must not take a report it never received for success.
+    if (exitCode == kToolSucceeded && (output.HasFailed() || errors.HasFailed())) {
+        return kToolFailed;
+    }
+    return exitCode;
 }
 
 }  // namespace tarnwick

@@ -43,6 +43,21 @@ std::wstring JsonString(const std::wstring& text) {
 
 std::wstring JsonBool(bool value) { return value ? L"true" : L"false"; }
 
+std::wstring JsonStrings(const std::vector<std::wstring>& values) {
+    std::wstring json = L"[";
+    for (const std::wstring& value : values) {
+        if (json.size() > 1) json += L",";
+        json += JsonString(value);
+    }
+    return json + L"]";
+}
+
+std::wstring Joined(const std::vector<std::wstring>& values) {
+    std::wstring text;
+    for (const std::wstring& value : values) text += (text.empty() ? L"" : L", ") + value;
+    return text;
+}
+
 template <typename T, typename Format>
 std::wstring JsonOptional(const std::optional<T>& value, Format format) {
     return value ? format(*value) : L"null";
@@ -70,6 +85,10 @@ std::wstring StatusAsText(const InstallationStatus& status) {
         text += L", " + std::wstring(*status.installerPresent ? texts::kPresent : texts::kMissing) +
                 kLineEnd;
     }
+    if (status.temporaryFiles && !status.temporaryFiles->empty()) {
+        text += texts::kStatusTemporaryFiles + Joined(*status.temporaryFiles) +
+                texts::kTemporaryFilesAfter + kLineEnd;
+    }
     return text;
 }
 
@@ -82,7 +101,8 @@ std::wstring StatusAsJson(const InstallationStatus& status) {
            orNull(status.updaterConfigFile) + L",\"configFilePresent\":" +
            JsonOptional(status.configFilePresent, JsonBool) + L",\"installerFileName\":" +
            JsonOptional(status.installerFileName, JsonString) + L",\"installerPresent\":" +
-           JsonOptional(status.installerPresent, JsonBool) + L"}" + kLineEnd;
+           JsonOptional(status.installerPresent, JsonBool) + L",\"temporaryFiles\":" +
+           JsonOptional(status.temporaryFiles, JsonStrings) + L"}" + kLineEnd;
 }
 
 }  // namespace tarnwick

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -15,6 +16,8 @@ struct InstallationStatus {
     std::optional<bool> configFilePresent;
     std::optional<std::wstring> installerFileName;
     std::optional<bool> installerPresent;
+    // Temporary files that runs killed before their end left in the folder.
+    std::optional<std::vector<std::wstring>> temporaryFiles;
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);

@@ -8,9 +8,10 @@ inline constexpr wchar_t kToolUsage[] =
     L"\r\n"
     L"Aufruf:\r\n"
     L"  TarnwickCmd setup   <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile> "
-    L"<Verzeichnis>\r\n"
+    L"<Verzeichnis> [--wait=SEKUNDEN]\r\n"
     L"  TarnwickCmd reset   <Hersteller> <Anwendung> <UpdateConfigFile>\r\n"
-    L"  TarnwickCmd extract <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis>\r\n"
+    L"  TarnwickCmd extract <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis> "
+    L"[--wait=SEKUNDEN]\r\n"
     L"  TarnwickCmd status  <Hersteller> <Anwendung> [--json]\r\n"
     L"  TarnwickCmd /?\r\n"
     L"\r\n"
@@ -20,17 +21,27 @@ inline constexpr wchar_t kToolUsage[] =
     L"  extract  Nur das Installationsprogramm in das Verzeichnis kopieren.\r\n"
     L"  status   Installation, Einstellungen und Dateien im Verzeichnis anzeigen.\r\n"
     L"\r\n"
+    L"  Ein relatives Verzeichnis gilt vom aktuellen Verzeichnis aus. Schreibt gerade ein\r\n"
+    L"  anderer Lauf in das Verzeichnis, wartet setup oder extract bis zu 300 Sekunden\r\n"
+    L"  (--wait=SEKUNDEN: so lange, 0: gar nicht). Strg+C bricht ab, ohne halbe Dateien.\r\n"
+    L"\r\n"
     L"Rückgabewerte: 0 Erfolg, 1 Befehl oder Prüfung fehlgeschlagen, 2 falscher Aufruf.\r\n";
 
 inline constexpr wchar_t kFolderNotWritableBefore[] = L"Im Verzeichnis \"";
-inline constexpr wchar_t kFolderNotWritableAfter[] =
-    L"\" können keine Dateien angelegt werden: es fehlt oder ist schreibgeschützt.";
+inline constexpr wchar_t kFolderNotWritableMiddle[] = L"\" können keine Dateien angelegt werden: ";
+inline constexpr wchar_t kWaitingForFolderBefore[] = L"In das Verzeichnis \"";
+inline constexpr wchar_t kWaitingForFolderMiddle[] =
+    L"\" schreibt gerade ein anderer Tarnwick-Lauf; warte bis zu ";
+inline constexpr wchar_t kWaitingForFolderAfter[] = L" Sekunden darauf …";
 
 inline constexpr wchar_t kStatusInstalled[] = L"Installiert:            ";
 inline constexpr wchar_t kStatusLocalUrl[] = L"LocalUpdateURL:         ";
 inline constexpr wchar_t kStatusConfigFile[] = L"UpdaterConfigFile:      ";
 inline constexpr wchar_t kStatusConfigPresent[] = L"Konfigurationsdatei:    ";
 inline constexpr wchar_t kStatusInstaller[] = L"Installationsprogramm:  ";
+inline constexpr wchar_t kStatusTemporaryFiles[] = L"Temporäre Dateien:      ";
+inline constexpr wchar_t kTemporaryFilesAfter[] =
+    L" (von abgebrochenen Läufen; der nächste setup oder extract entfernt sie)";
 inline constexpr wchar_t kYes[] = L"ja";
 inline constexpr wchar_t kNo[] = L"nein";
 inline constexpr wchar_t kPresent[] = L"vorhanden";

@@ -18,12 +18,15 @@ constexpr std::uint32_t kNotEnoughMemory = 8;
 constexpr std::uint32_t kWriteFault = 29;
 constexpr std::uint32_t kReadFault = 30;
 constexpr std::uint32_t kGeneralFailure = 31;
+constexpr std::uint32_t kSharingViolation = 32;
+constexpr std::uint32_t kLockViolation = 33;
 constexpr std::uint32_t kFileExists = 80;
 constexpr std::uint32_t kInvalidParameter = 87;
 constexpr std::uint32_t kDiskFull = 112;
 constexpr std::uint32_t kInvalidName = 123;
 constexpr std::uint32_t kAlreadyExists = 183;
 constexpr std::uint32_t kFilenameTooLong = 206;
+constexpr std::uint32_t kRequestAborted = 1235;
 constexpr std::uint32_t kNoUnicodeTranslation = 1113;
 }  // namespace win32_error
 
@@ -33,6 +36,12 @@ namespace own_error {
 constexpr std::uint32_t kSameFolder = 0x20000001;
 constexpr std::uint32_t kNotRepresentable = 0x20000002;
 constexpr std::uint32_t kFolderNotWritable = 0x20000003;
+constexpr std::uint32_t kCancelled = 0x20000004;
+constexpr std::uint32_t kInvalidName = 0x20000005;
+constexpr std::uint32_t kNoInstaller = 0x20000006;
+constexpr std::uint32_t kNotAFile = 0x20000007;
+constexpr std::uint32_t kFolderBusy = 0x20000008;
+constexpr std::uint32_t kNotFullPath = 0x20000009;
 }  // namespace own_error
 
 struct Error {
@@ -44,6 +53,11 @@ struct Error {
 std::wstring DescribeSystemError(std::uint32_t code);
 
 inline Error SystemError(std::uint32_t code) { return Error{code, DescribeSystemError(code)}; }
+
+// A copy or a wait that the user stopped.
+inline Error CancelledError() {
+    return Error{own_error::kCancelled, L"Der Vorgang wurde abgebrochen"};
+}
 
 // Empty on success.
 using Status = std::optional<Error>;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -29,6 +32,19 @@ class OutputFile {
     virtual Status Close() = 0;
 };
 
+// What stands at a path: nothing, a regular file, or something else (a folder, a device,
+// a link), which Tarnwick never replaces or copies.
+enum class EntryKind { kMissing, kFile, kOther };
+
+// Told during a copy how many bytes of how many are copied; returning false stops the copy.
+using CopyProgress = std::function<bool(std::uint64_t copied, std::uint64_t total)>;
+
+// An exclusive lock on a folder, held until the object is destroyed or its process ends.
+class FolderLock {
+  public:
+    virtual ~FolderLock() = default;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -36,15 +52,37 @@ class FileSystem {
     virtual Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) = 0;
     // Creates a file that must not exist yet and opens it for writing.
     virtual Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) = 0;
-    // Copies a whole file byte for byte; an existing target is overwritten.
-    virtual Status CopyWholeFile(const std::wstring& source, const std::wstring& target) = 0;
+    // Copies a whole file byte for byte; an existing target is overwritten. A copy that
+    // `progress` stops fails with own_error::kCancelled.
+    virtual Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+                                 const CopyProgress& progress) = 0;
     // Moves a complete file over its final name in the same folder. An existing final file
     // keeps its security and attributes; a read-only one is refused with access denied.
     virtual Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) = 0;
     virtual Status RemoveFile(const std::wstring& path) = 0;
     // Whether two folder paths name the same folder, however each is spelled.
     virtual Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) = 0;
+    virtual Result<EntryKind> KindOf(const std::wstring& path) = 0;
+    // The names of the regular files in `folder` that begin with `prefix` and end with `suffix`.
+    virtual Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
+                                                        const std::wstring& prefix,
+                                                        const std::wstring& suffix) = 0;
+    // Opens the lock file `path` so that no other process, on this machine or another, can
+    // open it until the lock is released; the file disappears with the lock. A lock that
+    // another process holds fails with kSharingViolation.
+    virtual Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) = 0;
+    // A path resolved against the current folder, as command-line programs take paths.
+    virtual Result<std::wstring> FullPath(const std::wstring& path) = 0;
+    // Whether `path` stands on its own, without a current folder or drive to complete it.
+    virtual bool IsFullPath(const std::wstring& path) = 0;
 };
+
+// Whether `name` begins with `prefix` and ends with `suffix`: the files FindFiles selects.
+inline bool HasAffixes(std::wstring_view name, std::wstring_view prefix, std::wstring_view suffix) {
+    return name.size() >= prefix.size() + suffix.size() &&
+           name.substr(0, prefix.size()) == prefix &&
+           name.substr(name.size() - suffix.size()) == suffix;
+}
 
 // The file system of this machine.
 std::unique_ptr<FileSystem> CreateSystemFileSystem();

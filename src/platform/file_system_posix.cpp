@@ -1,6 +1,8 @@
 // The native file layer for the unit tests. It takes Windows paths, turns "\" into "/" here
 // and nowhere else, and reports errno as the Win32 code that Windows gives in that case.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +46,8 @@ Error ErrorFromErrno(int number, const std::string& path) {
             return SystemError(win32_error::kAccessDenied);
         case EEXIST:
             return SystemError(win32_error::kFileExists);
+        case EWOULDBLOCK:
+            return SystemError(win32_error::kSharingViolation);
         case ENOSPC:
             return SystemError(win32_error::kDiskFull);
         case ENAMETOOLONG:
@@ -133,6 +137,28 @@ class PosixOutputFile final : public OutputFile {
     std::string path_;
 };
 
+// Unlinks its file before it lets go of the lock, so that a process that opened the file
+// meanwhile finds its lock on a file that no longer has the name and tries again.
+class PosixFolderLock final : public FolderLock {
+  public:
+    PosixFolderLock(int descriptor, std::string path)
+        : descriptor_(descriptor), path_(std::move(path)) {}
+    ~PosixFolderLock() override { ::unlink(path_.c_str()); }
+
+  private:
+    Descriptor descriptor_;
+    std::string path_;
+};
+
+bool IsLockedFileStillNamed(int descriptor, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(descriptor, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool IsSeparator(wchar_t character) { return character == L'\\' || character == L'/'; }
+
 class PosixFileSystem final : public FileSystem {
   public:
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
@@ -155,20 +181,28 @@ class PosixFileSystem final : public FileSystem {
         return std::unique_ptr<OutputFile>(new PosixOutputFile(descriptor, native));
     }
 
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target) override {
+    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+                         const CopyProgress& progress) override {
+        const std::string from = NativePath(source);
+        struct stat info {};
+        if (stat(from.c_str(), &info) != 0) return ErrorFromErrno(errno, from);
         auto input = OpenForReading(source);
         if (!input.ok()) return input.error();
         const std::string native = NativePath(target);
         Descriptor output(::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (output.get() < 0) return ErrorFromErrno(errno, native);
+        const auto total = static_cast<std::uint64_t>(info.st_size);
+        std::uint64_t copied = 0;
         std::string buffer(1 << 20, '\0');
         for (;;) {
+            if (progress && !progress(copied, total)) return CancelledError();
             auto count = input.value()->Read(buffer.data(), buffer.size());
             if (!count.ok()) return count.error();
             if (count.value() == 0) break;
             if (auto failure = WriteAll(output.get(), {buffer.data(), count.value()}, native)) {
                 return failure;
             }
+            copied += count.value();
         }
         if (::close(output.Release()) != 0) return ErrorFromErrno(errno, native);
         return std::nullopt;
@@ -178,7 +212,8 @@ class PosixFileSystem final : public FileSystem {
         const std::string from = NativePath(complete);
         const std::string to = NativePath(final);
         struct stat info {};
-        if (stat(to.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) == 0) {
+        if (lstat(to.c_str(), &info) == 0 &&
+            (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0)) {
             return SystemError(win32_error::kAccessDenied);
         }
         if (::rename(from.c_str(), to.c_str()) != 0) return ErrorFromErrno(errno, to);
@@ -199,6 +234,63 @@ class PosixFileSystem final : public FileSystem {
         if (stat(firstNative.c_str(), &one) != 0) return ErrorFromErrno(errno, firstNative);
         if (stat(secondNative.c_str(), &two) != 0) return ErrorFromErrno(errno, secondNative);
         return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+    }
+
+    Result<EntryKind> KindOf(const std::wstring& path) override {
+        const std::string native = NativePath(path);
+        struct stat info {};
+        if (lstat(native.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return EntryKind::kMissing;
+            return ErrorFromErrno(errno, native);
+        }
+        return S_ISREG(info.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+    }
+
+    Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
+                                                const std::wstring& prefix,
+                                                const std::wstring& suffix) override {
+        const std::string native = NativePath(folder);
+        DIR* directory = opendir(native.c_str());
+        if (directory == nullptr) return ErrorFromErrno(errno, native);
+        std::vector<std::wstring> names;
+        while (const dirent* entry = readdir(directory)) {
+            const std::wstring name = utf8::Decode(entry->d_name);
+            if (!HasAffixes(name, prefix, suffix)) continue;
+            auto kind = KindOf(folder + name);
+            if (kind.ok() && kind.value() == EntryKind::kFile) names.push_back(name);
+        }
+        closedir(directory);
+        return names;
+    }
+
+    Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override {
+        const std::string native = NativePath(path);
+        for (;;) {
+            Descriptor file(::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+            if (file.get() < 0) return ErrorFromErrno(errno, native);
+            if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, native);
+            if (IsLockedFileStillNamed(file.get(), native)) {
+                return std::unique_ptr<FolderLock>(new PosixFolderLock(file.Release(), native));
+            }
+        }
+    }
+
+    Result<std::wstring> FullPath(const std::wstring& path) override {
+        if (IsFullPath(path)) return path;
+        std::string current(4096, '\0');
+        if (getcwd(current.data(), current.size()) == nullptr) {
+            return ErrorFromErrno(errno, current);
+        }
+        current.resize(current.find('\0'));
+        std::wstring full = utf8::Decode(current) + L"/" + path;
+        for (wchar_t& character : full) {
+            if (character == L'/') character = L'\\';
+        }
+        return full;
+    }
+
+    bool IsFullPath(const std::wstring& path) override {
+        return !path.empty() && IsSeparator(path.front());
     }
 };
 

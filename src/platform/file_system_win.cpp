@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/unique_handle_win.h"
+#include "platform/windows_path.h"
 
 namespace tarnwick {
 namespace {
@@ -60,9 +61,25 @@ class Win32OutputFile final : public OutputFile {
     UniqueFile file_;
 };
 
-bool IsReadOnlyFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+// Folders, devices and links are no files that Tarnwick may replace or copy.
+constexpr DWORD kNotAFile =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+
+class Win32FolderLock final : public FolderLock {
+  public:
+    explicit Win32FolderLock(UniqueFile file) : file_(std::move(file)) {}
+
+  private:
+    UniqueFile file_;
+};
+
+DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTEGER,
+                                  LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID progress) {
+    const auto& report = *static_cast<const CopyProgress*>(progress);
+    return report(static_cast<std::uint64_t>(copied.QuadPart),
+                  static_cast<std::uint64_t>(total.QuadPart))
+               ? PROGRESS_CONTINUE
+               : PROGRESS_CANCEL;
 }
 
 Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
@@ -91,21 +108,30 @@ class Win32FileSystem final : public FileSystem {
         return std::unique_ptr<OutputFile>(new Win32OutputFile(std::move(file)));
     }
 
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target) override {
-        if (!CopyFileExW(source.c_str(), target.c_str(), nullptr, nullptr, nullptr, 0)) {
-            return LastError();
+    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+                         const CopyProgress& progress) override {
+        const LPPROGRESS_ROUTINE routine = progress ? ReportCopyProgress : nullptr;
+        if (!CopyFileExW(source.c_str(), target.c_str(), routine,
+                         const_cast<CopyProgress*>(&progress), nullptr, 0)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_REQUEST_ABORTED) return CancelledError();
+            return SystemError(error);
         }
         return std::nullopt;
     }
 
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override {
-        if (GetFileAttributesW(final.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD attributes = GetFileAttributesW(final.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (!MoveFileExW(complete.c_str(), final.c_str(), MOVEFILE_WRITE_THROUGH)) {
                 return LastError();
             }
             return std::nullopt;
         }
-        if (IsReadOnlyFile(final)) return SystemError(ERROR_ACCESS_DENIED);
+        // ReplaceFileW would move a folder aside; a read-only file counts as protected.
+        if ((attributes & (kNotAFile | FILE_ATTRIBUTE_READONLY)) != 0) {
+            return SystemError(ERROR_ACCESS_DENIED);
+        }
         if (!ReplaceFileW(final.c_str(), complete.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr)) {
             return LastError();
@@ -127,6 +153,70 @@ class Win32FileSystem final : public FileSystem {
                one.value().nFileIndexHigh == two.value().nFileIndexHigh &&
                one.value().nFileIndexLow == two.value().nFileIndexLow;
     }
+
+    Result<EntryKind> KindOf(const std::wstring& path) override {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return EntryKind::kMissing;
+            }
+            return SystemError(error);
+        }
+        return (attributes & kNotAFile) != 0 ? EntryKind::kOther : EntryKind::kFile;
+    }
+
+    Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
+                                                const std::wstring& prefix,
+                                                const std::wstring& suffix) override {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW entry{};
+        UniqueFind search(FindFirstFileExW((folder + prefix + L"*" + suffix).c_str(),
+                                           FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                           0));
+        if (!search) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) return names;
+            return SystemError(error);
+        }
+        do {
+            // The pattern also matches short 8.3 names; only the long name counts.
+            const std::wstring name = entry.cFileName;
+            if ((entry.dwFileAttributes & kNotAFile) == 0 && HasAffixes(name, prefix, suffix)) {
+                names.push_back(name);
+            }
+        } while (FindNextFileW(search.get(), &entry));
+        const DWORD error = GetLastError();
+        if (error != ERROR_NO_MORE_FILES) return SystemError(error);
+        return names;
+    }
+
+    Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override {
+        // No sharing: any other open fails, also from another machine through the server.
+        // Delete-on-close: the system removes the file when the handle goes, also when the
+        // process is killed.
+        UniqueFile file(CreateFileW(
+            path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (!file) return LastError();
+        return std::unique_ptr<FolderLock>(new Win32FolderLock(std::move(file)));
+    }
+
+    Result<std::wstring> FullPath(const std::wstring& path) override {
+        std::wstring full(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()),
+                                                  full.data(), nullptr);
+            if (length == 0) return LastError();
+            if (length < full.size()) {
+                full.resize(length);
+                return full;
+            }
+            full.resize(length);
+        }
+    }
+
+    bool IsFullPath(const std::wstring& path) override { return IsFullWindowsPath(path); }
 };
 
 }  // namespace

@@ -9,7 +9,19 @@ namespace tarnwick {
 class TextSink {
   public:
     virtual ~TextSink() = default;
-    virtual void Write(std::wstring_view text) = 0;
+
+    // A character that cannot be encoded (a lone UTF-16 surrogate) is written as U+FFFD.
+    void Write(std::wstring_view text) {
+        if (!WriteWhole(text)) failed_ = true;
+    }
+    // Whether any text could not be written whole, so that the program can fail for it.
+    bool HasFailed() const { return failed_; }
+
+  protected:
+    virtual bool WriteWhole(std::wstring_view text) = 0;
+
+  private:
+    bool failed_ = false;
 };
 
 // A console gets Unicode as it is; a pipe or a file gets UTF-8.

@@ -67,6 +67,13 @@ struct HandleTraits {
     static void Close(Handle handle) { ::CloseHandle(handle); }
 };
 
+// A directory search from FindFirstFileExW.
+struct FindTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Handle search) { ::FindClose(search); }
+};
+
 // Memory that the system allocated for the caller with LocalAlloc, such as FormatMessageW's
 // text or a security descriptor converted from its string form.
 template <typename Pointer>
@@ -87,6 +94,7 @@ using UniqueFile = UniqueAny<FileTraits>;
 using UniqueKey = UniqueAny<KeyTraits>;
 using UniqueFont = UniqueAny<FontTraits>;
 using UniqueHandle = UniqueAny<HandleTraits>;
+using UniqueFind = UniqueAny<FindTraits>;
 using UniqueLocalText = UniqueAny<LocalMemoryTraits<wchar_t*>>;
 using UniqueCoTaskText = UniqueAny<CoTaskTextTraits>;
 

@@ -117,4 +117,22 @@ std::optional<std::string> Encode(std::wstring_view text) {
     return bytes;
 }
 
+std::wstring WithoutLoneSurrogates(std::wstring_view text) {
+    std::wstring clean(text);
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        const char32_t unit = static_cast<char32_t>(clean[i]);
+        if constexpr (sizeof(wchar_t) == 2) {
+            const bool pairs = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < clean.size() &&
+                               clean[i + 1] >= 0xDC00 && clean[i + 1] <= 0xDFFF;
+            if (pairs) {
+                ++i;
+                continue;
+            }
+        }
+        if ((unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF)
+            clean[i] = static_cast<wchar_t>(kReplacement);
+    }
+    return clean;
+}
+
 }  // namespace tarnwick::utf8

@@ -17,4 +17,7 @@ std::wstring Decode(std::string_view bytes);
 // nullopt for a lone surrogate.
 std::optional<std::string> Encode(std::wstring_view text);
 
+// The text with each lone surrogate replaced by U+FFFD, so that it can always be encoded.
+std::wstring WithoutLoneSurrogates(std::wstring_view text);
+
 }  // namespace tarnwick::utf8

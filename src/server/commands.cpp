@@ -1,5 +1,8 @@
 #include "server/commands.h"
 
+#include <algorithm>
+
+#include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/config_rewrite.h"
 #include "server/installer_entry.h"
@@ -24,6 +27,64 @@ CommandOutcome ExtractFailed(const Error& error) {
         MessageIcon::kExclamation};
 }
 
+// A name from outside as a message quotes it: a control character (a NUL, say) would cut
+// or garble the text, so it shows as U+FFFD.
+std::wstring Printable(std::wstring name) {
+    std::replace_if(
+        name.begin(), name.end(), [](wchar_t c) { return c < 0x20; }, L'\uFFFD');
+    return name;
+}
+
+Error NamedError(std::uint32_t code, const wchar_t* before, const std::wstring& name) {
+    return Error{code, before + Printable(name) + texts::kQuotedNameAfter};
+}
+
+Status CheckConfigName(const CommandContext& context) {
+    if (IsPlainFileName(context.updateConfigFile)) return std::nullopt;
+    return NamedError(own_error::kInvalidName, texts::kInvalidConfigNameBefore,
+                      context.updateConfigFile);
+}
+
+// What stands at `folder` + `name` is a file or nothing: a folder there is never replaced.
+Status RefuseNonFile(FileSystem& files, const std::wstring& folder, const std::wstring& name,
+                     const wchar_t* where) {
+    auto kind = files.KindOf(folder + name);
+    if (!kind.ok()) return kind.error();
+    if (kind.value() != EntryKind::kOther) return std::nullopt;
+    return Error{own_error::kNotAFile,
+                 L"\"" + Printable(name) + L"\" " + where + texts::kNotAFileAfter};
+}
+
+// The installer name that the configuration file gives must name a file beside it and
+// nothing else; an empty name passes here and fails at the copy.
+Status CheckInstallerName(const CommandContext& context, const std::wstring& name) {
+    if (name.empty() ||
+        (IsPlainFileName(name) && !IsSameFileName(name, context.updateConfigFile))) {
+        return std::nullopt;
+    }
+    return NamedError(own_error::kInvalidName, texts::kInvalidInstallerBefore, name);
+}
+
+// The installer to copy is a file, and so is what its copy would replace.
+Status CheckInstallerFiles(const CommandContext& context, const std::wstring& name) {
+    if (name.empty()) return std::nullopt;
+    if (auto failure =
+            RefuseNonFile(context.files, context.programFolder, name, texts::kInProgramFolder)) {
+        return failure;
+    }
+    return RefuseNonFile(context.files, context.updateFolder, name, texts::kInTargetFolder);
+}
+
+Error NoInstaller() { return Error{own_error::kNoInstaller, texts::kNoInstaller}; }
+
+// Takes the update folder for this run's writes and clears what killed runs left there.
+Result<std::unique_ptr<FolderLock>> ClaimFolder(const CommandContext& context) {
+    auto lock = LockFolder(context.files, context.updateFolder, context.lockWaiting);
+    if (!lock.ok()) return lock.error();
+    if (auto failure = RemoveLeftovers(context.files, context.updateFolder)) return *failure;
+    return lock;
+}
+
 }  // namespace
 
 Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring& path,
@@ -35,16 +96,33 @@ Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring
 
 CommandOutcome SetUpLocalServer(const CommandContext& context) {
     const wchar_t* stage = texts::kStageConfigCopy;
+    if (auto failure = CheckConfigName(context)) return SetupFailed(*failure, stage);
+    // The lock file is the first thing written into the target folder.
+    if (auto failure =
+            RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
+        return SetupFailed(*failure, stage);
+    }
+    auto lock = ClaimFolder(context);
+    if (!lock.ok()) return SetupFailed(lock.error(), stage);
+    if (auto failure = RefuseNonFile(context.files, context.updateFolder, context.updateConfigFile,
+                                     texts::kInTargetFolder)) {
+        return SetupFailed(*failure, stage);
+    }
     auto installerName = RewriteForLocalServer(
-        context.files,
-        RewriteRequest{context.programFolder, context.updateFolder, context.updateConfigFile,
-                       context.defaultUpdateUrl, context.codePage});
+        context.files, RewriteRequest{context.programFolder, context.updateFolder,
+                                      context.updateConfigFile, context.defaultUpdateUrl,
+                                      context.codePage, [&context](const std::wstring& name) {
+                                          if (auto failure = CheckInstallerName(context, name))
+                                              return failure;
+                                          return CheckInstallerFiles(context, name);
+                                      }});
     if (!installerName.ok()) return SetupFailed(installerName.error(), stage);
 
     stage = texts::kStageInstallerCopy;
     const std::wstring& name = installerName.value();
-    if (auto failure =
-            CopyStaged(context.files, context.programFolder + name, context.updateFolder, name)) {
+    if (name.empty()) return SetupFailed(NoInstaller(), stage);
+    if (auto failure = CopyStaged(context.files, context.programFolder + name, context.updateFolder,
+                                  name, context.progress)) {
         return SetupFailed(*failure, stage);
     }
     if (auto failure = context.settings.WriteSetting(
@@ -71,6 +149,7 @@ CommandOutcome ResetToInternet(const CommandContext& context) {
 }
 
 CommandOutcome ExtractInstaller(const CommandContext& context) {
+    if (auto failure = CheckConfigName(context)) return ExtractFailed(*failure);
     if (auto failure =
             RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
         return ExtractFailed(*failure);
@@ -79,8 +158,13 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
         context.files, context.programFolder + context.updateConfigFile, context.codePage);
     if (!installerName.ok()) return ExtractFailed(installerName.error());
     const std::wstring& name = installerName.value();
-    if (auto failure =
-            CopyStaged(context.files, context.programFolder + name, context.updateFolder, name)) {
+    if (name.empty()) return ExtractFailed(NoInstaller());
+    if (auto failure = CheckInstallerName(context, name)) return ExtractFailed(*failure);
+    auto lock = ClaimFolder(context);
+    if (!lock.ok()) return ExtractFailed(lock.error());
+    if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
+    if (auto failure = CopyStaged(context.files, context.programFolder + name, context.updateFolder,
+                                  name, context.progress)) {
         return ExtractFailed(*failure);
     }
     return Succeeded(texts::kExtractSucceeded);

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "server/folder_lock.h"
 
 namespace tarnwick {
 
@@ -18,6 +19,10 @@ struct CommandContext {
     std::wstring updateFolder;      // ends in "\"
     std::wstring updateConfigFile;  // file name of the updater configuration file
     std::wstring defaultUpdateUrl;
+    // Told how far the installer copy is; returning false cancels it.
+    CopyProgress progress = {};
+    // How set-up and extract wait for a folder that another run is writing into.
+    LockWaiting lockWaiting = {};
 };
 
 struct CommandOutcome {
@@ -28,6 +33,8 @@ struct CommandOutcome {
 
 // Rewrites the configuration file into the update folder, copies the installer beside it
 // and records the folder. A failure names the stage it happened in; nothing is undone.
+// The names of both files must be plain file names and what stands at them in either folder
+// a file or nothing; anything else is refused before it is written or copied.
 CommandOutcome SetUpLocalServer(const CommandContext& context);
 
 // Records that updates come from the internet again. A settings failure is not caught: it

@@ -72,8 +72,11 @@ Result<std::wstring> RewriteForLocalServer(FileSystem& files, const RewriteReque
                 pending.clear();
             }
         }
-        if (pending.empty()) return std::nullopt;
-        return target.Write(pending);
+        if (!pending.empty()) {
+            if (auto failure = target.Write(pending)) return failure;
+        }
+        if (!request.approveInstaller) return std::nullopt;
+        return request.approveInstaller(installerName);
     };
     if (auto failure = WriteStaged(files, request.targetFolder, request.fileName, write)) {
         return *failure;

@@ -1,6 +1,7 @@
 // Rewrites the updater configuration file for a local update server.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct RewriteRequest {
     std::wstring fileName;          // the configuration file's name in both folders
     std::wstring defaultUpdateUrl;  // the text to find; "file://" + targetFolder replaces it
     unsigned codePage = 0;          // of the configuration file
+    // Judges the installer name of the rewritten file before the file takes its final name;
+    // a failure here leaves the target as it was.
+    std::function<Status(const std::wstring& installerName)> approveInstaller = {};
 };
 
 // Writes the source line by line into the target, each line ending in CR LF, with the

@@ -1,14 +1,33 @@
 #include "server/staged_file.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "server/unique_file.h"
 
 namespace tarnwick {
 namespace {
 
+constexpr wchar_t kTemporaryStem[] = L"~tarnwick";
+constexpr wchar_t kTemporaryExtension[] = L".tmp";
+constexpr std::size_t kTemporaryDigits = 8;
+
 // The temporary file that a staged write fills before it moves it into place.
 Result<std::unique_ptr<OutputFile>> CreateTemporary(FileSystem& files, const std::wstring& folder,
                                                     std::wstring& path) {
-    return CreateUniqueFile(files, folder, UniqueName{L"", L"~tarnwick", L".tmp"}, path);
+    return CreateUniqueFile(files, folder, UniqueName{L"", kTemporaryStem, kTemporaryExtension},
+                            path);
+}
+
+// "~tarnwick" + eight hexadecimal digits + ".tmp", as CreateTemporary names them.
+bool IsTemporaryName(const std::wstring& name) {
+    const std::size_t stem = std::char_traits<wchar_t>::length(kTemporaryStem);
+    const std::size_t extension = std::char_traits<wchar_t>::length(kTemporaryExtension);
+    if (name.size() != stem + kTemporaryDigits + extension) return false;
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(stem),
+        name.begin() + static_cast<std::ptrdiff_t>(stem + kTemporaryDigits),
+        [](wchar_t digit) { return std::iswxdigit(static_cast<std::wint_t>(digit)); });
 }
 
 Status FinishStaged(FileSystem& files, const std::wstring& temporary, const std::wstring& final,
@@ -36,14 +55,30 @@ Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wst
 }
 
 Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
-                  const std::wstring& name) {
+                  const std::wstring& name, const CopyProgress& progress) {
     std::wstring temporary;
     auto reservation = CreateTemporary(files, folder, temporary);
     if (!reservation.ok()) return reservation.error();
     Status failure = reservation.value()->Close();
     reservation.value().reset();
-    if (!failure) failure = files.CopyWholeFile(source, temporary);
+    if (!failure) failure = files.CopyWholeFile(source, temporary, progress);
     return FinishStaged(files, temporary, folder + name, failure);
+}
+
+Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder) {
+    auto names = files.FindFiles(folder, kTemporaryStem, kTemporaryExtension);
+    if (!names.ok()) return names.error();
+    std::vector<std::wstring> leftovers;
+    std::copy_if(names.value().begin(), names.value().end(), std::back_inserter(leftovers),
+                 IsTemporaryName);
+    return leftovers;
+}
+
+Status RemoveLeftovers(FileSystem& files, const std::wstring& folder) {
+    auto leftovers = FindLeftovers(files, folder);
+    if (!leftovers.ok()) return leftovers.error();
+    for (const std::wstring& name : leftovers.value()) files.RemoveFile(folder + name);
+    return std::nullopt;
 }
 
 }  // namespace tarnwick

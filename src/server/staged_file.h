@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -14,8 +15,14 @@ namespace tarnwick {
 Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wstring& name,
                    const std::function<Status(OutputFile&)>& write);
 
-// Copies the whole file `source` to `folder` + `name`.
+// Copies the whole file `source` to `folder` + `name`, telling `progress` how far it is.
 Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
-                  const std::wstring& name);
+                  const std::wstring& name, const CopyProgress& progress);
+
+// The temporary files that runs killed before their end left in `folder`. Only a run that
+// holds the folder's lock may remove them: no live run is writing one then.
+Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder);
+// Removes them as far as it can; a file that resists stays for a later run.
+Status RemoveLeftovers(FileSystem& files, const std::wstring& folder);
 
 }  // namespace tarnwick

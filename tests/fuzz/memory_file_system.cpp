@@ -43,7 +43,8 @@ Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateNewFile(const std::w
     return std::unique_ptr<OutputFile>(new MemoryOutput(files[path]));
 }
 
-Status MemoryFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target) {
+Status MemoryFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target,
+                                       const CopyProgress&) {
     const auto file = files.find(source);
     if (file == files.end()) return SystemError(win32_error::kFileNotFound);
     files[target] = file->second;
@@ -63,6 +64,29 @@ Status MemoryFileSystem::RemoveFile(const std::wstring& path) {
 
 Result<bool> MemoryFileSystem::IsSameFolder(const std::wstring& first, const std::wstring& second) {
     return Folded(first) == Folded(second);
+}
+
+Result<EntryKind> MemoryFileSystem::KindOf(const std::wstring& path) {
+    return files.count(path) != 0 ? EntryKind::kFile : EntryKind::kMissing;
+}
+
+Result<std::vector<std::wstring>> MemoryFileSystem::FindFiles(const std::wstring& folder,
+                                                              const std::wstring& prefix,
+                                                              const std::wstring& suffix) {
+    std::vector<std::wstring> names;
+    for (const auto& [path, bytes] : files) {
+        if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+        const std::wstring name = path.substr(folder.size());
+        if (name.find(L'\\') == std::wstring::npos && HasAffixes(name, prefix, suffix)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// One process, one run at a time: the lock is always free.
+Result<std::unique_ptr<FolderLock>> MemoryFileSystem::TryLock(const std::wstring&) {
+    return std::make_unique<FolderLock>();
 }
 
 }  // namespace tarnwick::fuzz

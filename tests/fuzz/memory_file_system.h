@@ -15,10 +15,18 @@ class MemoryFileSystem final : public FileSystem {
 
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override;
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target) override;
+    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+                         const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
     Status RemoveFile(const std::wstring& path) override;
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
+    Result<EntryKind> KindOf(const std::wstring& path) override;
+    Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
+                                                const std::wstring& prefix,
+                                                const std::wstring& suffix) override;
+    Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override;
+    Result<std::wstring> FullPath(const std::wstring& path) override { return path; }
+    bool IsFullPath(const std::wstring&) override { return true; }
 };
 
 }  // namespace tarnwick::fuzz

@@ -104,9 +104,10 @@ Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateNewFile(const std::w
         new FaultyOutputFile(*this, std::move(file.value()), openFiles_));
 }
 
-Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target) {
+Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target,
+                                       const CopyProgress& progress) {
     if (auto failure = Enter(Operation::kCopy)) return failure;
-    return inner_.CopyWholeFile(source, target);
+    return inner_.CopyWholeFile(source, target, progress);
 }
 
 Status FaultyFileSystem::MoveIntoPlace(const std::wstring& complete, const std::wstring& final) {
@@ -122,6 +123,23 @@ Status FaultyFileSystem::RemoveFile(const std::wstring& path) {
 Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first, const std::wstring& second) {
     if (auto failure = Enter(Operation::kIdentify)) return *failure;
     return inner_.IsSameFolder(first, second);
+}
+
+Result<EntryKind> FaultyFileSystem::KindOf(const std::wstring& path) {
+    if (auto failure = Enter(Operation::kInspect)) return *failure;
+    return inner_.KindOf(path);
+}
+
+Result<std::vector<std::wstring>> FaultyFileSystem::FindFiles(const std::wstring& folder,
+                                                              const std::wstring& prefix,
+                                                              const std::wstring& suffix) {
+    if (auto failure = Enter(Operation::kList)) return *failure;
+    return inner_.FindFiles(folder, prefix, suffix);
+}
+
+Result<std::unique_ptr<FolderLock>> FaultyFileSystem::TryLock(const std::wstring& path) {
+    if (auto failure = Enter(Operation::kLock)) return *failure;
+    return inner_.TryLock(path);
 }
 
 }  // namespace tarnwick::testing

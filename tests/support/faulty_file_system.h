@@ -26,9 +26,12 @@ enum class Operation {
     kMove,
     kRemove,
     kIdentify,
+    kInspect,
+    kList,
+    kLock,
     kSettingsWrite  // counted by FaultySettingsStore
 };
-constexpr std::size_t kOperationCount = 11;
+constexpr std::size_t kOperationCount = 14;
 
 class FaultyFileSystem final : public FileSystem {
   public:
@@ -50,10 +53,21 @@ class FaultyFileSystem final : public FileSystem {
 
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override;
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target) override;
+    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+                         const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
     Status RemoveFile(const std::wstring& path) override;
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
+    Result<EntryKind> KindOf(const std::wstring& path) override;
+    Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
+                                                const std::wstring& prefix,
+                                                const std::wstring& suffix) override;
+    Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override;
+    // Resolving and judging a path are no file operations: they pass through uncounted.
+    Result<std::wstring> FullPath(const std::wstring& path) override {
+        return inner_.FullPath(path);
+    }
+    bool IsFullPath(const std::wstring& path) override { return inner_.IsFullPath(path); }
 
   private:
     static std::size_t Index(Operation operation) { return static_cast<std::size_t>(operation); }

@@ -1,5 +1,6 @@
 #include "support/temp_folder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -50,7 +51,9 @@ TempFolder::~TempFolder() {
 
 std::wstring TempFolder::Path() const {
     std::wstring path = FromPath(root_);
-    if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    // The native file layer turns "\\" back into "/".
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    if (path.back() != L'\\') path += L'\\';
     return path;
 }
 

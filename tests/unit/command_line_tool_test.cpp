@@ -9,8 +9,13 @@ namespace {
 
 class StringSink final : public TextSink {
   public:
-    void Write(std::wstring_view text) override { text_ += text; }
     const std::wstring& text() const { return text_; }
+
+  protected:
+    bool WriteWhole(std::wstring_view text) override {
+        text_ += text;
+        return true;
+    }
 
   private:
     std::wstring text_;
@@ -77,8 +82,9 @@ TEST_F(ToolTest, SetUpProbesTheFolderFirst) {
     const std::wstring missing = target.Path() + L"missing";
     EXPECT_EQ(Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", missing}), kToolFailed);
     EXPECT_EQ(errors_.text(), L"Im Verzeichnis \"" + missing +
-                                  L"\\\" können keine Dateien angelegt werden: es fehlt oder ist "
-                                  L"schreibgeschützt.\r\n");
+                                  L"\\\" können keine Dateien angelegt werden: " +
+                                  DescribeSystemError(win32_error::kPathNotFound) + L".\r\n")
+        << "the system's reason, not a guess";
     EXPECT_TRUE(Store().values.empty());
 
     errors_ = StringSink();
@@ -99,10 +105,10 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
     for (const wchar_t character : target.Path()) {
         folder += character == L'\\' ? L"\\\\" : std::wstring(1, character);
     }
-    EXPECT_EQ(output_.text(),
-              L"{\"installed\":true,\"localUpdateURL\":\"" + folder +
-                  L"\",\"updaterConfigFile\":\"u.ini\",\"configFilePresent\":true,"
-                  L"\"installerFileName\":\"s.exe\",\"installerPresent\":false}\r\n");
+    EXPECT_EQ(output_.text(), L"{\"installed\":true,\"localUpdateURL\":\"" + folder +
+                                  L"\",\"updaterConfigFile\":\"u.ini\",\"configFilePresent\":true,"
+                                  L"\"installerFileName\":\"s.exe\",\"installerPresent\":false,"
+                                  L"\"temporaryFiles\":[]}\r\n");
     output_ = StringSink();
     target.Write(L"s.exe", "installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
@@ -122,7 +128,7 @@ TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
     EXPECT_EQ(output_.text(),
               L"{\"installed\":false,\"localUpdateURL\":null,\"updaterConfigFile\":"
               L"null,\"configFilePresent\":null,\"installerFileName\":null,"
-              L"\"installerPresent\":null}\r\n");
+              L"\"installerPresent\":null,\"temporaryFiles\":null}\r\n");
 }
 
 TEST(InstallationStatusTest, JsonEscapesWhatItMust) {

@@ -25,6 +25,14 @@ const std::string kInstallerBytes = std::string("MZ\0\x01\x02\xFF installer", 16
 
 constexpr wchar_t kStageConfig[] = L" (Kopieren der Konfigurationsdatei).";
 constexpr wchar_t kStageInstaller[] = L" (Kopieren der Update-Datei).";
+constexpr wchar_t kNoInstaller[] =
+    L"Die Konfigurationsdatei nennt keine Installationsdatei (kein Eintrag ServerFileName)";
+
+// The description of a failure: the system's text, or Tarnwick's own for a file that names
+// no installer.
+std::wstring Reason(std::uint32_t code) {
+    return code == own_error::kNoInstaller ? kNoInstaller : DescribeSystemError(code);
+}
 
 class CommandsTest : public ::testing::Test {
   protected:
@@ -116,7 +124,7 @@ TEST_P(SetupFailureTest, NamesTheStageAndUndoesNothing) {
     const CommandOutcome outcome = SetUpLocalServer(Context(folder));
 
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_EQ(outcome.message, DescribeSystemError(scenario.code) + scenario.stage);
+    EXPECT_EQ(outcome.message, Reason(scenario.code) + scenario.stage);
     EXPECT_EQ(outcome.icon, MessageIcon::kExclamation);
     EXPECT_EQ(target_.Listing(), scenario.targetListing);
     if (scenario.targetConfigReadOnly) {
@@ -142,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetupFailureCase{"ConfigMissing", std::nullopt, true, false, false, 0,
                          win32_error::kFileNotFound, kStageConfig, L"", false},
         SetupFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true, false, false, 0,
-                         win32_error::kAccessDenied, kStageInstaller, L"update.ini", false},
+                         own_error::kNoInstaller, kStageInstaller, L"update.ini", false},
         SetupFailureCase{"InstallerMissing", kConfigWithEntry, false, false, false, 0,
                          win32_error::kFileNotFound, kStageInstaller, L"update.ini", false},
         SetupFailureCase{"TargetConfigReadOnly", kConfigWithEntry, true, true, false, 0,
@@ -217,22 +225,20 @@ TEST_P(ExtractFailureTest, ReportsTheReasonAndWritesNothing) {
     const CommandOutcome outcome = ExtractInstaller(Context());
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.message, L"Fehler beim Extrahieren der Installationsdatei (" +
-                                   DescribeSystemError(GetParam().code) + L").");
+                                   Reason(GetParam().code) + L").");
     EXPECT_EQ(outcome.icon, MessageIcon::kExclamation);
     EXPECT_EQ(target_.Listing(), L"");
     EXPECT_EQ(settings_.values, UnchangedSettings());
     EXPECT_EQ(files_.OpenFiles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, ExtractFailureTest,
-                         ::testing::Values(ExtractFailureCase{"InstallerMissing", kConfigWithEntry,
-                                                              false, win32_error::kFileNotFound},
-                                           ExtractFailureCase{"ConfigMissing", std::nullopt, true,
-                                                              win32_error::kFileNotFound},
-                                           ExtractFailureCase{"NoInstallerEntry",
-                                                              kConfigWithoutEntry, true,
-                                                              win32_error::kAccessDenied}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ExtractFailureTest,
+    ::testing::Values(
+        ExtractFailureCase{"InstallerMissing", kConfigWithEntry, false, win32_error::kFileNotFound},
+        ExtractFailureCase{"ConfigMissing", std::nullopt, true, win32_error::kFileNotFound},
+        ExtractFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true, own_error::kNoInstaller}),
+    testing::CaseName());
 
 }  // namespace
 }  // namespace tarnwick

@@ -80,7 +80,7 @@ std::wstring Expand(std::wstring text, const std::wstring& folder) {
     return text;
 }
 
-TEST_P(ProbeFieldTest, TakesTheFieldAndAppendsOneBackslash) {
+TEST_P(ProbeFieldTest, TakesTheFieldCleanedAndEndingInOneBackslash) {
     TempFolder folder;
     const std::wstring root = folder.Path().substr(0, folder.Path().size() - 1);
     std::unique_ptr<FileSystem> system = CreateSystemFileSystem();
@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, ProbeFieldTest,
                                            FieldCase{"DriveOnly", L"C:", L"C:\\", true},
                                            FieldCase{"WithoutBackslash", L"{T}", L"{T}\\", true},
                                            FieldCase{"WithBackslash", L"{T}\\", L"{T}\\", true},
-                                           FieldCase{"BlanksKept", L" {T} ", L" {T} \\", true}),
+                                           FieldCase{"BlanksAround", L" \t{T} ", L"{T}\\", true},
+                                           FieldCase{"CopiedAsPath", L"\"{T}\"", L"{T}\\", true},
+                                           FieldCase{"DoubledBackslash", L"{T}\\\\", L"{T}\\",
+                                                     true}),
                          testing::CaseName());
 
 }  // namespace

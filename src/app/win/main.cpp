@@ -5,6 +5,7 @@
 #include "app/win/quorvane_window.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/library_search.h"
 #include "platform/process.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
@@ -31,6 +32,7 @@ class ComApartment {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace tarnwick;
+    LoadLibrariesFromSystemFolderOnly();
     ComApartment apartment;
     const auto files = CreateSystemFileSystem();
     QuorvaneWindow window(instance);

@@ -1,0 +1,22 @@
+// Rules of Windows path syntax that Tarnwick applies to names and folders from outside.
+#pragma once
+
+#include <string_view>
+
+namespace tarnwick {
+
+// A name that can only mean a file of that name in the folder it is appended to: not empty,
+// no "\" or "/", no ":" (drive or stream), no control character or wildcard, no final dot
+// or blank (Windows would drop it, so that "a.ini." names "a.ini"), not "." or "..", and not
+// a device name such as CON, NUL or COM1, with or without an extension.
+bool IsPlainFileName(std::wstring_view name);
+
+// Whether two plain file names name the same file, as Windows compares names: without
+// regard to the case of letters.
+bool IsSameFileName(std::wstring_view first, std::wstring_view second);
+
+// A path that needs no current folder or drive: "X:\…", "\\server\share…", or either of
+// them behind "\\?\" ("\\?\X:\…", "\\?\UNC\server\share…"). "/" counts as "\".
+bool IsFullWindowsPath(std::wstring_view path);
+
+}  // namespace tarnwick
