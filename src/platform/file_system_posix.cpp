@@ -204,6 +204,11 @@ class PosixFileSystem final : public FileSystem {
             }
             copied += count.value();
         }
+        // As the Win32 layer: the source's last-write time, on the medium before the move.
+        const struct timespec times[2] = {info.st_atim, info.st_mtim};
+        if (futimens(output.get(), times) != 0 || ::fsync(output.get()) != 0) {
+            return ErrorFromErrno(errno, native);
+        }
         if (::close(output.Release()) != 0) return ErrorFromErrno(errno, native);
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/unique_handle_win.h"
@@ -73,13 +74,29 @@ class Win32FolderLock final : public FolderLock {
     UniqueFile file_;
 };
 
-DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTEGER,
-                                  LARGE_INTEGER, DWORD, DWORD, HANDLE, HANDLE, LPVOID progress) {
-    const auto& report = *static_cast<const CopyProgress*>(progress);
-    return report(static_cast<std::uint64_t>(copied.QuadPart),
-                  static_cast<std::uint64_t>(total.QuadPart))
-               ? PROGRESS_CONTINUE
-               : PROGRESS_CANCEL;
+// Large enough that a copy over the network moves data in few requests, small enough to
+// report progress and notice a cancel several times a second on a slow link.
+constexpr DWORD kCopyChunk = 1 << 20;
+
+Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(source, &size)) return LastError();
+    const auto total = static_cast<std::uint64_t>(size.QuadPart);
+    std::vector<char> buffer(kCopyChunk);
+    for (std::uint64_t copied = 0;;) {
+        if (progress && !progress(copied, total)) return CancelledError();
+        DWORD count = 0;
+        if (!ReadFile(source, buffer.data(), kCopyChunk, &count, nullptr)) return LastError();
+        if (count == 0) return std::nullopt;
+        for (DWORD done = 0; done < count;) {
+            DWORD written = 0;
+            if (!WriteFile(target, buffer.data() + done, count - done, &written, nullptr)) {
+                return LastError();
+            }
+            done += written;
+        }
+        copied += count;
+    }
 }
 
 Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
@@ -108,15 +125,25 @@ class Win32FileSystem final : public FileSystem {
         return std::unique_ptr<OutputFile>(new Win32OutputFile(std::move(file)));
     }
 
+    // A loop of its own rather than CopyFileExW: its progress and cancel behave alike on
+    // every system, and the copy is on the medium before anyone moves it into place.
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override {
-        const LPPROGRESS_ROUTINE routine = progress ? ReportCopyProgress : nullptr;
-        if (!CopyFileExW(source.c_str(), target.c_str(), routine,
-                         const_cast<CopyProgress*>(&progress), nullptr, 0)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_REQUEST_ABORTED) return CancelledError();
-            return SystemError(error);
+        UniqueFile input(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!input) return LastError();
+        UniqueFile output(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!output) return LastError();
+        if (auto failure = CopyContents(input.get(), output.get(), progress)) return failure;
+        // The copy keeps the source's last-write time, as a copy by Explorer does.
+        FILETIME lastWrite{};
+        if (!GetFileTime(input.get(), nullptr, nullptr, &lastWrite) ||
+            !SetFileTime(output.get(), nullptr, nullptr, &lastWrite) ||
+            !FlushFileBuffers(output.get())) {
+            return LastError();
         }
+        if (!CloseHandle(output.release())) return LastError();
         return std::nullopt;
     }
 

@@ -1,7 +1,6 @@
 #include "platform/windows_path.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <string>
 
 namespace tarnwick {
@@ -18,6 +17,16 @@ bool IsAsciiLetter(wchar_t character) {
 wchar_t AsciiUpper(wchar_t character) {
     return character >= L'a' && character <= L'z' ? static_cast<wchar_t>(character - L'a' + L'A')
                                                   : character;
+}
+
+// Upper case for ASCII and Latin-1 (umlauts, accents), the letters of the languages whose
+// code pages the configuration file comes in; the C library's towupper would depend on a
+// locale that nobody set.
+wchar_t LatinUpper(wchar_t character) {
+    const bool latin1Lower =
+        character >= L'\u00E0' && character <= L'\u00FE' && character != L'\u00F7';
+    if (latin1Lower) return static_cast<wchar_t>(character - 0x20);
+    return AsciiUpper(character);
 }
 
 bool EqualsIgnoringAsciiCase(std::wstring_view text, std::wstring_view upper) {
@@ -76,10 +85,8 @@ bool IsPlainFileName(std::wstring_view name) {
 
 bool IsSameFileName(std::wstring_view first, std::wstring_view second) {
     return first.size() == second.size() &&
-           std::equal(first.begin(), first.end(), second.begin(), [](wchar_t a, wchar_t b) {
-               return std::towupper(static_cast<std::wint_t>(a)) ==
-                      std::towupper(static_cast<std::wint_t>(b));
-           });
+           std::equal(first.begin(), first.end(), second.begin(),
+                      [](wchar_t a, wchar_t b) { return LatinUpper(a) == LatinUpper(b); });
 }
 
 bool IsFullWindowsPath(std::wstring_view path) {

@@ -12,7 +12,7 @@ namespace tarnwick {
 bool IsPlainFileName(std::wstring_view name);
 
 // Whether two plain file names name the same file, as Windows compares names: without
-// regard to the case of letters.
+// regard to the case of letters (of ASCII and Latin-1; other scripts compare exactly).
 bool IsSameFileName(std::wstring_view first, std::wstring_view second);
 
 // A path that needs no current folder or drive: "X:\…", "\\server\share…", or either of

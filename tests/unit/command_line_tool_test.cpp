@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cmd/command_line_tool.h"
 #include "cmd/installation_status.h"
+#include "platform/utf8.h"
+#include "server/folder_lock.h"
 #include "support/fake_installation.h"
 
 namespace tarnwick {
@@ -21,10 +25,21 @@ class StringSink final : public TextSink {
     std::wstring text_;
 };
 
+// A stream that takes nothing, as a closed pipe.
+class BrokenSink final : public TextSink {
+  protected:
+    bool WriteWhole(std::wstring_view) override { return false; }
+};
+
 class ToolTest : public ::testing::Test, protected testing::FakeInstallation {
   protected:
-    int Run(std::vector<std::wstring> arguments) {
-        return RunCommandLineTool(arguments, MakeServices(), output_, errors_);
+    int Run(std::vector<std::wstring> arguments, const ToolSignals& signals = {}) {
+        return RunCommandLineTool(arguments, MakeServices(), output_, errors_, signals);
+    }
+
+    void PrepareProgram() {
+        program.Write(L"u.ini", "URL=http://u/\r\nServerFileName=s.exe\r\n");
+        program.Write(L"s.exe", "installer");
     }
 
     StringSink output_;
@@ -41,6 +56,14 @@ TEST_F(ToolTest, WrongUsageShowsTheUsageOnStandardError) {
         {L"status", L"A"},
         {L"status", L"A", L"B", L"--xml"},
         {L"reset", L"A", L"", L"u.ini"},
+        {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--wait=x"},
+        {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--wait="},
+        {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--wait=-1"},
+        {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--wait=86401"},
+        {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--json"},
+        {L"extract", L"A", L"B", L"u.ini", L"C:\\x", L"--wait=1", L"--wait=2"},
+        {L"reset", L"A", L"B", L"u.ini", L"--wait=1"},
+        {L"status", L"A", L"B", L"--wait=1"},
     };
     for (const auto& call : calls) {
         errors_ = StringSink();
@@ -77,8 +100,7 @@ TEST_F(ToolTest, NotAttachedFailsWithTheWindowsMessage) {
 }
 
 TEST_F(ToolTest, SetUpProbesTheFolderFirst) {
-    program.Write(L"u.ini", "URL=http://u/\r\nServerFileName=s.exe\r\n");
-    program.Write(L"s.exe", "installer");
+    PrepareProgram();
     const std::wstring missing = target.Path() + L"missing";
     EXPECT_EQ(Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", missing}), kToolFailed);
     EXPECT_EQ(errors_.text(), L"Im Verzeichnis \"" + missing +
@@ -129,6 +151,83 @@ TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
               L"{\"installed\":false,\"localUpdateURL\":null,\"updaterConfigFile\":"
               L"null,\"configFilePresent\":null,\"installerFileName\":null,"
               L"\"installerPresent\":null,\"temporaryFiles\":null}\r\n");
+}
+
+// A relative folder is taken from the current folder, as command-line programs take it,
+// and the full path is what the configuration file and the settings get.
+TEST_F(ToolTest, ARelativeFolderIsResolvedAgainstTheCurrentFolder) {
+    PrepareProgram();
+    target.MakeSubfolder(L"out");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(target.Native());
+    const int exitCode = Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", L"\"out/\" "});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(exitCode, kToolSucceeded) << errors_.text();
+    const std::wstring folder = target.Path() + L"out\\";
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], folder);
+    EXPECT_EQ(target.Read(L"out/u.ini"),
+              "URL=file://" + utf8::Encode(folder).value() + "\r\nServerFileName=s.exe\r\n");
+}
+
+TEST_F(ToolTest, ABusyFolderIsWaitedForWithinTheLimitAndThenRefused) {
+    PrepareProgram();
+    auto otherRun = LockFolder(*files, target.Path(), LockWaiting{});
+    ASSERT_TRUE(otherRun.ok());
+    int slept = 0;
+    ToolSignals signals{{}, [&slept](std::chrono::milliseconds) { ++slept; }};
+    EXPECT_EQ(
+        Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path(), L"--wait=2"}, signals),
+        kToolFailed);
+    EXPECT_EQ(slept, 8);
+    EXPECT_EQ(errors_.text(),
+              L"In das Verzeichnis \"" + target.Path() +
+                  L"\" schreibt gerade ein anderer Tarnwick-Lauf; warte bis zu 2 Sekunden darauf "
+                  L"…\r\n"
+                  L"In das Verzeichnis \"" +
+                  target.Path() +
+                  L"\" schreibt gerade ein anderer Tarnwick-Lauf, auf diesem oder einem anderen "
+                  L"Rechner (Kopieren der Konfigurationsdatei).\r\n");
+    EXPECT_EQ(target.Listing(), L"~tarnwick.lock");
+    EXPECT_TRUE(Store().values.empty());
+}
+
+TEST_F(ToolTest, AnInterruptionStopsTheCopyCleanly) {
+    PrepareProgram();
+    target.Write(L"s.exe", "earlier installer");
+    ToolSignals signals{[] { return true; }, {}};
+    EXPECT_EQ(Run({L"extract", L"A", L"B", L"u.ini", target.Path()}, signals), kToolFailed);
+    EXPECT_EQ(errors_.text(),
+              L"Fehler beim Extrahieren der Installationsdatei (Der Vorgang wurde "
+              L"abgebrochen).\r\n");
+    EXPECT_EQ(target.Listing(), L"s.exe");
+    EXPECT_EQ(target.Read(L"s.exe"), "earlier installer");
+}
+
+TEST_F(ToolTest, AReportThatCannotBeWrittenFailsTheRun) {
+    BrokenSink broken;
+    EXPECT_EQ(
+        RunCommandLineTool({L"status", L"A", L"B", L"--json"}, MakeServices(), broken, errors_),
+        kToolFailed);
+    PrepareProgram();
+    EXPECT_EQ(RunCommandLineTool({L"extract", L"A", L"B", L"u.ini", target.Path()}, MakeServices(),
+                                 broken, errors_),
+              kToolFailed);
+}
+
+TEST_F(ToolTest, StatusListsTemporaryFilesOfKilledRuns) {
+    settings = {{L"Settings\\LocalUpdateURL", target.Path()},
+                {L"Settings\\UpdaterConfigFile", L"u.ini"}};
+    target.Write(L"~tarnwick0123abcd.tmp", "half an installer");
+    EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
+    EXPECT_NE(output_.text().find(L"Temporäre Dateien:      ~tarnwick0123abcd.tmp (von "
+                                  L"abgebrochenen Läufen; der nächste setup oder extract entfernt "
+                                  L"sie)\r\n"),
+              std::wstring::npos)
+        << ::testing::PrintToString(output_.text());
+    output_ = StringSink();
+    EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
+    EXPECT_NE(output_.text().find(L"\"temporaryFiles\":[\"~tarnwick0123abcd.tmp\"]}"),
+              std::wstring::npos);
 }
 
 TEST(InstallationStatusTest, JsonEscapesWhatItMust) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/code_page.h"
 #include "server/commands.h"
 #include "support/case_name.h"
@@ -33,6 +36,8 @@ constexpr wchar_t kNoInstaller[] =
 std::wstring Reason(std::uint32_t code) {
     return code == own_error::kNoInstaller ? kNoInstaller : DescribeSystemError(code);
 }
+
+using Command = CommandOutcome (*)(const CommandContext&);
 
 class CommandsTest : public ::testing::Test {
   protected:
@@ -239,6 +244,179 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractFailureCase{"ConfigMissing", std::nullopt, true, win32_error::kFileNotFound},
         ExtractFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true, own_error::kNoInstaller}),
     testing::CaseName());
+
+// Installer entries that reach outside the folder, name a device or a stream, hide a NUL or
+// name the configuration file itself: both commands refuse them before anything is written.
+TEST_F(CommandsTest, HostileInstallerEntriesAreRefusedBeforeAnythingIsWritten) {
+    const struct {
+        std::string entry;
+        std::wstring shown;
+    } cases[] = {
+        {"..\\..\\evil.exe", L"..\\..\\evil.exe"},
+        {"sub\\setup.exe", L"sub\\setup.exe"},
+        {"C:setup.exe", L"C:setup.exe"},
+        {"setup.exe:hidden", L"setup.exe:hidden"},
+        {"..", L".."},
+        {"CON", L"CON"},
+        {"nul.exe", L"nul.exe"},
+        {std::string("set\0up.exe", 10), L"set\uFFFDup.exe"},
+        {"update.ini", L"update.ini"},
+        {"UPDATE.INI", L"UPDATE.INI"},
+        {"update.ini.", L"update.ini."},
+    };
+    program_.Write(kInstaller, kInstallerBytes);
+    program_.Write(L"evil.exe", "not to be copied");
+    for (const auto& hostile : cases) {
+        const std::string context = ::testing::PrintToString(hostile.shown);
+        program_.Write(kConfig, "[Update]\r\nURL=http://upd.example.invalid/\r\nServerFileName=\"" +
+                                    hostile.entry + "\"\r\n");
+        const std::wstring reason =
+            L"Die Konfigurationsdatei nennt keine gültige Installationsdatei (\"" + hostile.shown +
+            L"\")";
+        const CommandOutcome setup = SetUpLocalServer(Context());
+        EXPECT_FALSE(setup.succeeded) << context;
+        EXPECT_EQ(setup.message, reason + kStageConfig) << context;
+        const CommandOutcome extract = ExtractInstaller(Context());
+        EXPECT_EQ(extract.message,
+                  L"Fehler beim Extrahieren der Installationsdatei (" + reason + L").")
+            << context;
+        EXPECT_EQ(target_.Listing(), L"") << context;
+        EXPECT_EQ(program_.Listing(), L"evil.exe setup.exe update.ini") << context;
+        EXPECT_EQ(settings_.values, UnchangedSettings()) << context;
+    }
+    EXPECT_EQ(files_.OpenFiles(), 0);
+}
+
+TEST_F(CommandsTest, AConfigurationFileNameWithFolderPartsIsRefused) {
+    program_.Write(kConfig, kConfigWithEntry);
+    program_.Write(kInstaller, kInstallerBytes);
+    for (const wchar_t* name : {L"..\\cfg.ini", L"sub\\update.ini", L"C:update.ini", L"NUL"}) {
+        CommandContext context = Context();
+        context.updateConfigFile = name;
+        const std::wstring reason =
+            L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname (\"" +
+            std::wstring(name) + L"\")";
+        EXPECT_EQ(SetUpLocalServer(context).message, reason + kStageConfig);
+        EXPECT_EQ(ExtractInstaller(context).message,
+                  L"Fehler beim Extrahieren der Installationsdatei (" + reason + L").");
+    }
+    EXPECT_EQ(target_.Listing(), L"");
+    EXPECT_EQ(files_.Total(), 0) << "refused before any file operation";
+}
+
+// A folder where a file would go is never moved aside or copied: set-up and extract refuse it
+// before they write, and it keeps its contents.
+TEST_F(CommandsTest, AFolderInPlaceOfAFileIsRefusedAndLeftAsItWas) {
+    program_.Write(kConfig, kConfigWithEntry);
+    const struct {
+        const char* name;
+        bool inProgram;
+        std::wstring folderName;
+        std::wstring setupMessage;
+        std::wstring extractMessage;  // empty: extract does not look at it
+    } cases[] = {
+        {"installer in the target", false, kInstaller,
+         L"\"setup.exe\" im Zielverzeichnis ist keine Datei, sondern ein Verzeichnis oder Gerät" +
+             std::wstring(kStageConfig),
+         L"Fehler beim Extrahieren der Installationsdatei (\"setup.exe\" im Zielverzeichnis ist "
+         L"keine Datei, sondern ein Verzeichnis oder Gerät)."},
+        {"configuration file in the target", false, kConfig,
+         L"\"update.ini\" im Zielverzeichnis ist keine Datei, sondern ein Verzeichnis oder Gerät" +
+             std::wstring(kStageConfig),
+         L""},
+        {"installer in the program folder", true, kInstaller,
+         L"\"setup.exe\" im Programmverzeichnis ist keine Datei, sondern ein Verzeichnis oder "
+         L"Gerät" +
+             std::wstring(kStageConfig),
+         L"Fehler beim Extrahieren der Installationsdatei (\"setup.exe\" im Programmverzeichnis "
+         L"ist keine Datei, sondern ein Verzeichnis oder Gerät)."},
+    };
+    for (const auto& scenario : cases) {
+        const TempFolder& holder = scenario.inProgram ? program_ : target_;
+        if (!scenario.inProgram) program_.Write(kInstaller, kInstallerBytes);
+        holder.MakeSubfolder(scenario.folderName);
+        const std::filesystem::path inside = holder.Native(scenario.folderName) / "inside.txt";
+        std::ofstream(inside) << "kept";
+        EXPECT_EQ(SetUpLocalServer(Context()).message, scenario.setupMessage) << scenario.name;
+        if (!scenario.extractMessage.empty()) {
+            EXPECT_EQ(ExtractInstaller(Context()).message, scenario.extractMessage)
+                << scenario.name;
+        }
+        std::string kept;
+        std::ifstream(inside) >> kept;
+        EXPECT_EQ(kept, "kept") << scenario.name;
+        EXPECT_EQ(target_.Listing(), scenario.inProgram ? L"" : scenario.folderName)
+            << scenario.name;
+        EXPECT_EQ(settings_.values, UnchangedSettings()) << scenario.name;
+        std::filesystem::remove_all(holder.Native(scenario.folderName));
+        std::filesystem::remove(program_.Native(kInstaller));
+    }
+}
+
+TEST_F(CommandsTest, NoInstallerEntryIsSaidAsSuch) {
+    program_.Write(kInstaller, kInstallerBytes);
+    for (const std::string& config : {std::string(), std::string("[Update]\nServerFileName=x\n"),
+                                      std::string("\xFF\xFE[\0U\0", 6)}) {
+        program_.Write(kConfig, config);
+        EXPECT_EQ(SetUpLocalServer(Context()).message,
+                  std::wstring(kNoInstaller) + kStageInstaller);
+        EXPECT_EQ(ExtractInstaller(Context()).message,
+                  L"Fehler beim Extrahieren der Installationsdatei (" + std::wstring(kNoInstaller) +
+                      L").");
+    }
+}
+
+TEST_F(CommandsTest, TemporaryFilesOfKilledRunsAreRemovedAndNothingElse) {
+    program_.Write(kConfig, kConfigWithEntry);
+    program_.Write(kInstaller, kInstallerBytes);
+    for (const Command command : {SetUpLocalServer, ExtractInstaller}) {
+        target_.Write(L"~tarnwick0123abcd.tmp", std::string(1000, 'x'));
+        target_.Write(L"~tarnwickFEDCBA98.tmp", "");
+        target_.Write(L"~tarnwick notes.tmp", "the administrator's own");
+        target_.Write(L"~tarnwick0123abcd.tmp.bak", "the administrator's own");
+        ASSERT_TRUE(command(Context()).succeeded);
+        const std::wstring kept = L"~tarnwick notes.tmp ~tarnwick0123abcd.tmp.bak";
+        EXPECT_EQ(target_.Listing(), command == SetUpLocalServer ? L"setup.exe update.ini " + kept
+                                                                 : L"setup.exe " + kept);
+        std::filesystem::remove(target_.Native(kConfig));
+    }
+}
+
+TEST_F(CommandsTest, AFolderThatAnotherRunWritesIntoIsLeftAlone) {
+    program_.Write(kConfig, kConfigWithEntry);
+    program_.Write(kInstaller, kInstallerBytes);
+    target_.Write(L"~tarnwick0123abcd.tmp", "another run is writing this");
+    auto otherRun = LockFolder(files_, target_.Path(), LockWaiting{});
+    ASSERT_TRUE(otherRun.ok());
+    const std::wstring busy = L"In das Verzeichnis \"" + target_.Path() +
+                              L"\" schreibt gerade ein anderer Tarnwick-Lauf, auf diesem oder "
+                              L"einem anderen Rechner";
+    EXPECT_EQ(SetUpLocalServer(Context()).message, busy + kStageConfig);
+    EXPECT_EQ(ExtractInstaller(Context()).message,
+              L"Fehler beim Extrahieren der Installationsdatei (" + busy + L").");
+    EXPECT_EQ(target_.Listing(), L"~tarnwick.lock ~tarnwick0123abcd.tmp");
+    EXPECT_EQ(target_.Read(L"~tarnwick0123abcd.tmp"), "another run is writing this");
+    EXPECT_EQ(settings_.values, UnchangedSettings());
+}
+
+TEST_F(CommandsTest, ACancelledCopyLeavesTheEarlierInstallerAndNoTemporaryFile) {
+    program_.Write(kConfig, kConfigWithEntry);
+    program_.Write(kInstaller, std::string(3 << 20, 'I'));
+    target_.Write(kInstaller, "earlier installer");
+    CommandContext context = Context();
+    int reports = 0;
+    context.progress = [&reports](std::uint64_t, std::uint64_t) { return ++reports < 2; };
+    EXPECT_EQ(SetUpLocalServer(context).message,
+              L"Der Vorgang wurde abgebrochen" + std::wstring(kStageInstaller));
+    EXPECT_EQ(target_.Listing(), L"setup.exe update.ini");
+    EXPECT_TRUE(target_.Read(kInstaller) == "earlier installer");
+    EXPECT_EQ(settings_.values, UnchangedSettings());
+    reports = 0;
+    EXPECT_EQ(ExtractInstaller(context).message,
+              L"Fehler beim Extrahieren der Installationsdatei (Der Vorgang wurde abgebrochen).");
+    EXPECT_TRUE(target_.Read(kInstaller) == "earlier installer");
+    EXPECT_EQ(target_.Listing(), L"setup.exe update.ini");
+}
 
 }  // namespace
 }  // namespace tarnwick

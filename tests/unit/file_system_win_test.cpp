@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/file_system.h"
+#include "platform/unique_handle_win.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick {
@@ -45,6 +49,97 @@ TEST(Win32FileSystemTest, MoveIntoPlaceRefusesAReadOnlyFileAndKeepsIt) {
     EXPECT_FALSE(files->MoveIntoPlace(folder.Path() + L"new.tmp", folder.Path() + L"final.ini"));
     EXPECT_EQ(folder.Read(L"final.ini"), "new");
     EXPECT_EQ(folder.Listing(), L"final.ini");
+}
+
+TEST(Win32FileSystemTest, AFolderAtTheFinalNameIsNeitherReplacedNorMovedAside) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    folder.Write(L"new.tmp", "new");
+    folder.MakeSubfolder(L"final.ini");
+    folder.Write(L"final.ini\\inside.txt", "kept");
+    auto failure = files->MoveIntoPlace(folder.Path() + L"new.tmp", folder.Path() + L"final.ini");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(folder.Read(L"final.ini\\inside.txt"), "kept");
+    EXPECT_EQ(folder.Listing(), L"final.ini new.tmp");
+    EXPECT_EQ(files->KindOf(folder.Path() + L"final.ini").value(), EntryKind::kOther);
+    EXPECT_EQ(files->KindOf(folder.Path() + L"new.tmp").value(), EntryKind::kFile);
+    EXPECT_EQ(files->KindOf(folder.Path() + L"none").value(), EntryKind::kMissing);
+    EXPECT_EQ(files->KindOf(folder.Path() + L"none\\x").value(), EntryKind::kMissing);
+}
+
+// The copy reports its progress, stops when told, keeps the source's last-write time and
+// leaves the source untouched.
+TEST(Win32FileSystemTest, CopyReportsProgressKeepsTheTimeAndStopsWhenTold) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    const std::string bytes(5 * 1024 * 1024 + 17, 'b');
+    folder.Write(L"source.exe", bytes);
+    const std::wstring source = folder.Path() + L"source.exe";
+    UniqueFile handle(
+        CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const FILETIME lastWrite{0x12345678, 0x01D00000};
+    ASSERT_TRUE(SetFileTime(handle.get(), nullptr, nullptr, &lastWrite));
+    handle.reset();
+
+    std::vector<std::uint64_t> reported;
+    std::uint64_t reportedTotal = 0;
+    ASSERT_FALSE(files->CopyWholeFile(source, folder.Path() + L"copy.exe",
+                                      [&](std::uint64_t copied, std::uint64_t total) {
+                                          reported.push_back(copied);
+                                          reportedTotal = total;
+                                          return true;
+                                      }));
+    EXPECT_TRUE(folder.Read(L"copy.exe") == bytes);
+    EXPECT_EQ(reportedTotal, bytes.size());
+    EXPECT_GE(reported.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    WIN32_FILE_ATTRIBUTE_DATA copy{};
+    ASSERT_TRUE(
+        GetFileAttributesExW((folder.Path() + L"copy.exe").c_str(), GetFileExInfoStandard, &copy));
+    EXPECT_EQ(copy.ftLastWriteTime.dwLowDateTime, lastWrite.dwLowDateTime);
+    EXPECT_EQ(copy.ftLastWriteTime.dwHighDateTime, lastWrite.dwHighDateTime);
+
+    auto stopped = files->CopyWholeFile(
+        source, folder.Path() + L"stopped.exe",
+        [](std::uint64_t copied, std::uint64_t) { return copied < 2 * 1024 * 1024; });
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->code, own_error::kCancelled);
+    EXPECT_TRUE(folder.Read(L"source.exe") == bytes);
+}
+
+// The lock excludes every other opener and vanishes with its handle.
+TEST(Win32FileSystemTest, TheFolderLockIsExclusiveAndLeavesNoFile) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    const std::wstring path = folder.Path() + L"~tarnwick.lock";
+    auto first = files->TryLock(path);
+    ASSERT_TRUE(first.ok());
+    auto second = files->TryLock(path);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+    UniqueFile reader(CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(reader) << "not even a reader that shares everything gets in";
+    first.value().reset();
+    EXPECT_EQ(folder.Listing(), L"");
+    EXPECT_TRUE(files->TryLock(path).ok());
+}
+
+TEST(Win32FileSystemTest, FindFilesTakesOnlyRegularFilesByPrefixAndSuffix) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    for (const wchar_t* name :
+         {L"~tarnwick0123abcd.tmp", L"~tarnwick.lock", L"other.tmp", L"~tarnwickX.tmp.bak"}) {
+        folder.Write(name, "");
+    }
+    folder.MakeSubfolder(L"~tarnwickDIR.tmp");
+    auto found = files->FindFiles(folder.Path(), L"~tarnwick", L".tmp");
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value(), std::vector<std::wstring>{L"~tarnwick0123abcd.tmp"});
+    EXPECT_TRUE(files->FindFiles(folder.Path(), L"none", L".tmp").value().empty());
+    EXPECT_FALSE(files->FindFiles(folder.Path() + L"missing\\", L"~", L".tmp").ok());
 }
 
 TEST(Win32FileSystemTest, DescriptionsHaveNoFinalPeriodOrLineEnd) {

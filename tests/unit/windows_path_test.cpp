@@ -1,0 +1,102 @@
+// The rules for names and folders that come from outside.
+#include <gtest/gtest.h>
+
+#include "platform/windows_path.h"
+#include "server/target_folder.h"
+
+namespace tarnwick {
+namespace {
+
+TEST(PlainFileNameTest, OnlyANameInItsFolderPasses) {
+    for (const wchar_t* name : {L"setup.exe", L"Setup 2.1.exe", L"ü-update.exe", L"a", L".hidden",
+                                L"CONSOLE.exe", L"COM10", L"LPT", L"nul-x.exe", L"~tarnwick.exe"}) {
+        EXPECT_TRUE(IsPlainFileName(name)) << ::testing::PrintToString(std::wstring(name));
+    }
+    const std::wstring refused[] = {
+        L"",
+        L"..\\..\\evil.exe",
+        L"sub\\setup.exe",
+        L"sub/setup.exe",
+        L"C:setup.exe",
+        L"setup.exe:stream",
+        L".",
+        L"..",
+        L"setup.exe.",
+        L"setup.exe ",
+        std::wstring(L"set\0up.exe", 10),
+        L"tab\there",
+        L"a*b",
+        L"a?b",
+        L"a\"b",
+        L"a<b",
+        L"a|b",
+        L"CON",
+        L"con",
+        L"NUL.exe",
+        L"nul .txt",
+        L"AUX",
+        L"PRN",
+        L"COM1",
+        L"lpt9.ini",
+        L"COM\u00B9",
+        L"CONIN$",
+        std::wstring(256, L'a'),
+    };
+    for (const std::wstring& name : refused) {
+        EXPECT_FALSE(IsPlainFileName(name)) << ::testing::PrintToString(name);
+    }
+}
+
+TEST(PlainFileNameTest, NamesCompareAsWindowsDoes) {
+    EXPECT_TRUE(IsSameFileName(L"update.ini", L"UPDATE.INI"));
+    EXPECT_TRUE(IsSameFileName(L"Übersicht.ini", L"übersicht.ini"));
+    EXPECT_FALSE(IsSameFileName(L"update.ini", L"update.in"));
+}
+
+TEST(FullPathTest, DriveOrServerAndShare) {
+    for (const wchar_t* path :
+         {L"C:\\", L"z:\\Updates\\App\\", L"C:/Updates", L"\\\\Server\\Freigabe\\",
+          L"\\\\Server\\Freigabe\\Updates\\", L"//Server/Freigabe", L"\\\\?\\C:\\Updates\\",
+          L"\\\\?\\UNC\\Server\\Freigabe\\"}) {
+        EXPECT_TRUE(IsFullWindowsPath(path)) << ::testing::PrintToString(std::wstring(path));
+    }
+    for (const wchar_t* path :
+         {L"", L"\\", L"out\\", L"..\\target\\", L"Z:out\\", L"C:", L"\\tmp\\x\\", L"/tmp/x/",
+          L"\\\\", L"\\\\Server\\", L"\\\\Server", L"\\\\Server\\\\Freigabe", L"\\\\.\\C:\\x\\",
+          L"\\\\.\\NUL\\", L"\\\\?\\", L"\\\\?\\UNC\\Server\\", L"1:\\x"}) {
+        EXPECT_FALSE(IsFullWindowsPath(path)) << ::testing::PrintToString(std::wstring(path));
+    }
+}
+
+TEST(NormalizeFolderTest, AsTypedPastedOrPassed) {
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* folder;
+    } cases[] = {
+        {L"C:\\Updates", L"C:\\Updates\\"},
+        {L"C:\\Updates\\", L"C:\\Updates\\"},
+        {L"C:\\Updates\\\\\\", L"C:\\Updates\\"},
+        {L"Z:/tmp/target/", L"Z:\\tmp\\target\\"},
+        {L"\"Z:\\Updates\\App\"", L"Z:\\Updates\\App\\"},
+        {L"  \"\\\\Server\\Freigabe\"\t", L"\\\\Server\\Freigabe\\"},
+        {L" \tC:\\Updates \t", L"C:\\Updates\\"},
+        {L"C:\\Mein Ordner", L"C:\\Mein Ordner\\"},
+        {L"C:", L"C:\\"},
+        {L"C:\\", L"C:\\"},
+        {L"out", L"out\\"},
+        {L"\"C:\\x", L"\"C:\\x\\"},
+        {L"", L"\\"},
+        {L"   ", L"\\"},
+        {L"\"\"", L"\\"},
+        {L"\\", L"\\"},
+        {L"\\\\", L"\\\\"},
+        {L"//", L"\\\\"},
+    };
+    for (const auto& sample : cases) {
+        EXPECT_EQ(NormalizeFolder(sample.typed), sample.folder)
+            << ::testing::PrintToString(std::wstring(sample.typed));
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
