@@ -84,6 +84,14 @@ void frmQuorvane::CheckUpdateFolder() {
     state_.FolderWritable = probe_.IsWritable(state_.UpdateFolder);
 }
 
+// Until a tick has probed the new text, the folder counts as unchecked: no command may write
+// into the folder that an earlier tick probed while the field shows another.
+void frmQuorvane::txtUpdateFolder_Change() {
+    state_.FolderWritable = false;
+    view_.EnableButton(Button::kSetup, false);
+    view_.EnableButton(Button::kCopy, false);
+}
+
 void frmQuorvane::tmrHelp_Timer() {
     CheckUpdateFolder();
     view_.EnableButton(Button::kSetup, state_.FolderWritable);
@@ -109,7 +117,7 @@ bool frmQuorvane::RefuseRelativeFolder() {
 }
 
 void frmQuorvane::cmdSetup_Click() {
-    if (RefuseRelativeFolder()) return;
+    if (!state_.FolderWritable || RefuseRelativeFolder()) return;
     Finish(SetUpLocalServer(CommandContextNow()));
 }
 

@@ -40,6 +40,7 @@ class frmQuorvane {
     void cmdBrowse_Click();
     void cmdCancel_Click();
     void tmrHelp_Timer();
+    void txtUpdateFolder_Change();
 
     const FormState& State() const { return state_; }
 

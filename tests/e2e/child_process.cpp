@@ -3,12 +3,12 @@
 namespace tarnwick::e2e {
 
 ChildProcess StartChildProcess(const wchar_t* exe, std::wstring commandLine, bool inheritHandles,
-                               DWORD flags, STARTUPINFOW& startup) {
+                               DWORD flags, STARTUPINFOW& startup, const wchar_t* currentFolder) {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION information{};
     ChildProcess child;
     if (!CreateProcessW(exe, commandLine.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
-                        flags, nullptr, nullptr, &startup, &information)) {
+                        flags, nullptr, currentFolder, &startup, &information)) {
         return child;
     }
     child.process.reset(information.hProcess);

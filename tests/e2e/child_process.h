@@ -17,8 +17,10 @@ struct ChildProcess {
 };
 
 // Starts `commandLine`, run by `exe` (null: the command line names it), with CreateProcessW's
-// handle inheritance, creation flags and start-up information.
+// handle inheritance, creation flags, start-up information and current folder (null: the
+// driver's).
 ChildProcess StartChildProcess(const wchar_t* exe, std::wstring commandLine, bool inheritHandles,
-                               DWORD flags, STARTUPINFOW& startup);
+                               DWORD flags, STARTUPINFOW& startup,
+                               const wchar_t* currentFolder = nullptr);
 
 }  // namespace tarnwick::e2e

@@ -96,7 +96,7 @@ TEST_P(SetupFailureTest, ShowsTheReasonWithItsStageAndStaysOpen) {
     ChooseTarget(*process, TypedTarget(), kCmdSetup);
     process->Click(kCmdSetup);
     const MessageBoxContent box = process->ExpectMessageBox();
-    EXPECT_EQ(box.text, DescribeSystemError(failure.code) + failure.stage);
+    EXPECT_EQ(box.text, Reason(failure.code) + failure.stage);
     EXPECT_EQ(box.title, kDefaultTitle);
     EXPECT_EQ(box.icon, BoxIcon::kExclamation);
     ExpectWindowStillOpen(*process);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SetupFailure{"ConfigMissing", nullptr, true, false, ERROR_FILE_NOT_FOUND,
                                    kStageConfig, L""},
                       SetupFailure{"NoInstallerEntry", kConfigWithoutEntry, true, false,
-                                   ERROR_ACCESS_DENIED, kStageInstaller, L"DemoUpdate.ini"},
+                                   kNoInstallerCode, kStageInstaller, L"DemoUpdate.ini"},
                       SetupFailure{"InstallerMissing", kConfigWithEntry, false, false,
                                    ERROR_FILE_NOT_FOUND, kStageInstaller, L"DemoUpdate.ini"},
                       SetupFailure{"TargetConfigReadOnly", kConfigWithEntry, true, true,

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/error.h"
+
 namespace tarnwick::e2e {
 namespace {
 
@@ -16,6 +18,10 @@ std::wstring DriverFolder() {
 }
 
 }  // namespace
+
+std::wstring Reason(DWORD code) {
+    return code == kNoInstallerCode ? kNoInstallerReason : DescribeSystemError(code);
+}
 
 Scenario::Scenario() : maker_(L"TarnwickE2E" + std::to_wstring(std::random_device()())) {
     for (const wchar_t* program : {L"Tarnwick.exe", L"TarnwickCmd.exe"}) {

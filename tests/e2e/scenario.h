@@ -27,6 +27,13 @@ inline constexpr char kConfigWithoutEntry[] =
 inline constexpr char kInstallerBytes[] = "MZ demo installer \x01\x02\xFF";
 
 inline constexpr wchar_t kDefaultTitle[] = L"Updates konfigurieren";
+inline constexpr wchar_t kNoInstallerReason[] =
+    L"Die Konfigurationsdatei nennt keine Installationsdatei (kein Eintrag ServerFileName)";
+inline constexpr DWORD kNoInstallerCode = 0x20000006;
+
+// The reason a failure message names: the system's description of `code`, or Tarnwick's own
+// text for a configuration file that names no installer.
+std::wstring Reason(DWORD code);
 inline constexpr wchar_t kWindowCaption[] = L"Updates  konfigurieren";
 
 class Scenario : public ::testing::Test {

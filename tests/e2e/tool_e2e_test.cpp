@@ -2,8 +2,7 @@
 #include <functional>
 
 #include "e2e/child_process.h"
-#include "e2e/scenario.h"
-#include "e2e/tool_run.h"
+#include "e2e/tool_scenario.h"
 #include "platform/error.h"
 
 namespace tarnwick::e2e {
@@ -12,36 +11,7 @@ namespace {
 constexpr wchar_t kNotInstalled[] =
     L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).\r\n";
 
-class ToolTest : public Scenario {
-  protected:
-    void Prepare(const char* config = kConfigWithEntry, bool installer = true) {
-        Install(L"1");
-        program_.Write(kConfigName, config);
-        if (installer) program_.Write(kInstallerName, kInstallerBytes);
-    }
-
-    ToolRun Tool(const std::vector<std::wstring>& arguments) {
-        return RunTool(program_.Path() + L"TarnwickCmd.exe", arguments);
-    }
-
-    ToolRun Setup(const std::wstring& folder) {
-        return Tool({L"setup", maker_, kApplication, kDefaultUrl, kConfigName, folder});
-    }
-    ToolRun Extract(const std::wstring& folder) {
-        return Tool({L"extract", maker_, kApplication, kConfigName, folder});
-    }
-    ToolRun Reset() { return Tool({L"reset", maker_, kApplication, kConfigName}); }
-    ToolRun StatusText() { return Tool({L"status", maker_, kApplication}); }
-    ToolRun StatusJson() { return Tool({L"status", maker_, kApplication, L"--json"}); }
-
-    std::string TargetJson() const {
-        std::string folder;
-        for (const char character : Utf8(target_.Path())) {
-            folder += character == '\\' ? std::string("\\\\") : std::string(1, character);
-        }
-        return folder;
-    }
-};
+class ToolTest : public ToolScenario {};
 
 TEST_F(ToolTest, StatusSetupStatusResetStatus) {
     Prepare();
@@ -53,7 +23,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
     EXPECT_EQ(
         StatusJson().output,
         "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
-        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null}\r\n");
+        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
+        "\"temporaryFiles\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
@@ -73,9 +44,10 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
                                   L"Konfigurationsdatei:    vorhanden\r\n"
                                   L"Installationsprogramm:  DemoSetup.exe, vorhanden\r\n"));
     EXPECT_EQ(StatusJson().output,
-              "{\"installed\":true,\"localUpdateURL\":\"" + TargetJson() +
+              "{\"installed\":true,\"localUpdateURL\":\"" + Json(target_.Path()) +
                   "\",\"updaterConfigFile\":\"DemoUpdate.ini\",\"configFilePresent\":true,"
-                  "\"installerFileName\":\"DemoSetup.exe\",\"installerPresent\":true}\r\n");
+                  "\"installerFileName\":\"DemoSetup.exe\",\"installerPresent\":true,"
+                  "\"temporaryFiles\":[]}\r\n");
 
     const ToolRun reset = Reset();
     EXPECT_EQ(reset.exitCode, 0);
@@ -85,7 +57,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
     EXPECT_EQ(
         StatusJson().output,
         "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"DemoUpdate.ini\","
-        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null}\r\n");
+        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
+        "\"temporaryFiles\":null}\r\n");
 }
 
 TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
@@ -112,11 +85,12 @@ TEST_F(ToolTest, FailuresGoToStandardErrorWithExitCodeOne) {
         {"reset not installed", [] {}, [&] { return Reset(); }, kNotInstalled, L""},
         {"folder not writable", [&] { Prepare(); }, [&] { return Setup(missing); },
          L"Im Verzeichnis \"" + missing +
-             L"\\\" können keine Dateien angelegt werden: es fehlt oder ist schreibgeschützt.\r\n",
+             L"\\\" können keine Dateien angelegt werden: " +
+             DescribeSystemError(ERROR_PATH_NOT_FOUND) + L".\r\n",
          L""},
         {"no installer entry", [&] { Prepare(kConfigWithoutEntry); },
          [&] { return Setup(target_.Path()); },
-         DescribeSystemError(ERROR_ACCESS_DENIED) + L" (Kopieren der Update-Datei).\r\n",
+         std::wstring(kNoInstallerReason) + L" (Kopieren der Update-Datei).\r\n",
          L"DemoUpdate.ini"},
         {"installer missing", [&] { Prepare(kConfigWithEntry, false); },
          [&] { return Extract(target_.Path()); },

@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <thread>
-
-#include "e2e/child_process.h"
 #include "platform/utf8.h"
 
 namespace tarnwick::e2e {
@@ -41,38 +38,56 @@ std::string Drain(HANDLE pipe) {
 
 std::string Utf8(const std::wstring& text) { return utf8::Encode(text).value_or(""); }
 
-ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& arguments) {
+RunningTool::RunningTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
+                         DWORD flags, const std::wstring& currentFolder) {
     std::wstring commandLine = Quoted(exe);
     for (const std::wstring& argument : arguments) commandLine += L" " + Quoted(argument);
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    UniqueHandle outputRead;
     UniqueHandle outputWrite;
-    UniqueHandle errorRead;
     UniqueHandle errorWrite;
-    CreatePipe(outputRead.put(), outputWrite.put(), &inheritable, 0);
-    CreatePipe(errorRead.put(), errorWrite.put(), &inheritable, 0);
-    SetHandleInformation(outputRead.get(), HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errorRead.get(), HANDLE_FLAG_INHERIT, 0);
+    CreatePipe(outputRead_.put(), outputWrite.put(), &inheritable, 0);
+    CreatePipe(errorRead_.put(), errorWrite.put(), &inheritable, 0);
+    SetHandleInformation(outputRead_.get(), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errorRead_.get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = outputWrite.get();
     startup.hStdError = errorWrite.get();
-    const ChildProcess child =
-        StartChildProcess(exe.c_str(), commandLine, true, CREATE_NO_WINDOW, startup);
+    child_ = StartChildProcess(exe.c_str(), commandLine, true, flags, startup,
+                               currentFolder.empty() ? nullptr : currentFolder.c_str());
     // Only the child writes into the pipes now, so reading ends when it has ended.
     outputWrite.reset();
     errorWrite.reset();
+    outputReader_ = std::thread([this] { output_ = Drain(outputRead_.get()); });
+    errorReader_ = std::thread([this] { errors_ = Drain(errorRead_.get()); });
+}
+
+RunningTool::~RunningTool() {
+    if (child_.process && WaitForSingleObject(child_.process.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(child_.process.get(), 1);
+    }
+    if (outputReader_.joinable()) outputReader_.join();
+    if (errorReader_.joinable()) errorReader_.join();
+}
+
+ToolRun RunningTool::Finish() {
     ToolRun run;
-    if (!child.process) return run;
-    std::thread errorReader([&] { run.errors = Drain(errorRead.get()); });
-    run.output = Drain(outputRead.get());
-    errorReader.join();
-    WaitForSingleObject(child.process.get(), INFINITE);
+    outputReader_.join();
+    errorReader_.join();
+    run.output = output_;
+    run.errors = errors_;
+    if (!child_.process) return run;
+    WaitForSingleObject(child_.process.get(), INFINITE);
     DWORD code = 0;
-    GetExitCodeProcess(child.process.get(), &code);
+    GetExitCodeProcess(child_.process.get(), &code);
     run.exitCode = static_cast<int>(code);
     return run;
+}
+
+ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
+                const std::wstring& currentFolder) {
+    return RunningTool(exe, arguments, CREATE_NO_WINDOW, currentFolder).Finish();
 }
 
 }  // namespace tarnwick::e2e

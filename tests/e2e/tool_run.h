@@ -1,8 +1,13 @@
 // Runs TarnwickCmd.exe as a script would and collects what it wrote to each stream.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "e2e/child_process.h"
 
 namespace tarnwick::e2e {
 
@@ -12,8 +17,38 @@ struct ToolRun {
     std::string errors;  // standard error, as bytes
 };
 
-// Quotes each argument by the rules the C runtime parses with.
-ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& arguments);
+// A run that the driver started and reads from while it goes on, so that it can also stop
+// it: kill it or send it Ctrl+Break.
+class RunningTool {
+  public:
+    // `flags` are CreateProcessW's creation flags; `currentFolder` empty: the driver's.
+    RunningTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
+                DWORD flags = CREATE_NO_WINDOW, const std::wstring& currentFolder = {});
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+    // Ends a run that a test left going.
+    ~RunningTool();
+
+    bool Started() const { return static_cast<bool>(child_.process); }
+    DWORD ProcessId() const { return child_.processId; }
+    HANDLE Process() const { return child_.process.get(); }
+    // Waits for the end and returns the exit code and both streams.
+    ToolRun Finish();
+
+  private:
+    ChildProcess child_;
+    UniqueHandle outputRead_;
+    UniqueHandle errorRead_;
+    std::string output_;
+    std::string errors_;
+    std::thread outputReader_;
+    std::thread errorReader_;
+};
+
+// Quotes each argument by the rules the C runtime parses with. Runs in `currentFolder`, or
+// in the driver's current folder when it is empty.
+ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
+                const std::wstring& currentFolder = {});
 
 // Text as UTF-8 bytes, the form the tool writes into a pipe.
 std::string Utf8(const std::wstring& text);

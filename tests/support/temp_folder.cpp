@@ -31,11 +31,12 @@ std::wstring FromPath(const std::filesystem::path& path) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+
+TempFolder::TempFolder(const std::filesystem::path& parent) {
     std::random_device seed;
     for (;;) {
-        root_ =
-            std::filesystem::temp_directory_path() / (L"tarnwick-test-" + std::to_wstring(seed()));
+        root_ = parent / (L"tarnwick-test-" + std::to_wstring(seed()));
         if (std::filesystem::create_directory(root_)) break;
     }
 }

@@ -9,6 +9,8 @@ namespace tarnwick::testing {
 class TempFolder {
   public:
     TempFolder();
+    // A folder of its own below `parent`, such as a share on a server.
+    explicit TempFolder(const std::filesystem::path& parent);
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder();

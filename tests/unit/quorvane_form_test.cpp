@@ -180,6 +180,31 @@ TEST_F(FormTest, SetUpUsesTheFolderOfTheLastTickAndClosesOnSuccess) {
     EXPECT_EQ(target.Listing(), L"s.exe update.ini");
 }
 
+// A click right after the field changed must not write into the folder that the last tick
+// probed: until a tick has probed the new text, the commands are off.
+TEST_F(FormTest, AChangedFieldCountsAsUncheckedUntilATickProbedIt) {
+    program.Write(L"update.ini", "u=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
+    program.Write(L"s.exe", "installer");
+    testing::TempFolder other;
+    frmQuorvane& form = Loaded();
+    TypeAndTick(form, target.Path());
+    ASSERT_TRUE(view_.enabled[Button::kSetup]);
+    view_.folder = other.Path();
+    form.txtUpdateFolder_Change();
+    EXPECT_FALSE(view_.enabled[Button::kSetup]);
+    EXPECT_FALSE(view_.enabled[Button::kCopy]);
+    form.cmdSetup_Click();
+    form.cmdCopy_Click();
+    EXPECT_TRUE(view_.messages.empty());
+    EXPECT_EQ(target.Listing(), L"");
+    form.tmrHelp_Timer();
+    EXPECT_TRUE(view_.enabled[Button::kSetup]);
+    form.cmdSetup_Click();
+    EXPECT_EQ(other.Listing(), L"s.exe update.ini");
+    EXPECT_EQ(target.Listing(), L"");
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], other.Path());
+}
+
 TEST_F(FormTest, FailedExtractKeepsTheWindowOpen) {
     program.Write(L"update.ini", "ServerFileName=s.exe\r\n");
     frmQuorvane& form = Loaded();

@@ -263,6 +263,9 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED)
                 OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+            if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == controls::kTxtUpdateFolder) {
+                OnFolderChange();
+            }
             return 0;
         case WM_TIMER:
             if (wParam == controls::kTmrHelp) OnTimer();
@@ -311,6 +314,11 @@ void QuorvaneWindow::OnCommand(int id, HWND control) {
         default:
             break;
     }
+}
+
+void QuorvaneWindow::OnFolderChange() {
+    if (!loaded_ || failed_) return;
+    Guarded([this] { form_->txtUpdateFolder_Change(); });
 }
 
 void QuorvaneWindow::OnTimer() {

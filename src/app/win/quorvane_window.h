@@ -44,6 +44,7 @@ class QuorvaneWindow final : public View {
     int RunMessageLoop();
 
     void OnCommand(int id, HWND control);
+    void OnFolderChange();
     void OnTimer();
     LRESULT OnColorStatic(HDC context, HWND control);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
