@@ -111,9 +111,10 @@ TEST_F(TargetFolderTest, HostileInstallerEntriesAreRefusedBeforeAnythingIsWritte
     const std::string config = ConfigNaming("..\\..\\evil.exe");
     auto process = StartWindow(config);
     MessageBoxContent box = TypeAndClick(*process, TypedTarget(), kCmdSetup);
-    EXPECT_EQ(box.text, L"Die Konfigurationsdatei nennt keine gültige Installationsdatei "
-                        L"(\"..\\..\\evil.exe\")" +
-                            std::wstring(kStageConfig));
+    EXPECT_EQ(box.text,
+              L"Die Konfigurationsdatei nennt keine gültige Installationsdatei "
+              L"(\"..\\..\\evil.exe\")" +
+                  std::wstring(kStageConfig));
     EXPECT_EQ(box.icon, BoxIcon::kExclamation);
     EXPECT_FALSE(process->HasEnded());
     EXPECT_EQ(target_.Listing(), L"");
@@ -124,7 +125,8 @@ TEST_F(TargetFolderTest, AConfigurationFileNameWithFolderPartsIsRefused) {
     Prepare();
     for (const std::wstring name : {L"..\\DemoUpdate.ini", L"sub\\DemoUpdate.ini", L"NUL"}) {
         const std::string context = Utf8(name);
-        const ToolRun run = Tool({L"setup", maker_, kApplication, kDefaultUrl, name, target_.Path()});
+        const ToolRun run =
+            Tool({L"setup", maker_, kApplication, kDefaultUrl, name, target_.Path()});
         EXPECT_EQ(run.exitCode, 1) << context;
         EXPECT_EQ(run.errors, Utf8(L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname "
                                    L"(\"" +

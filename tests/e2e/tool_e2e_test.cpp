@@ -20,11 +20,10 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
     EXPECT_EQ(status.output, Utf8(L"Installiert:            ja\r\n"
                                   L"LocalUpdateURL:         (leer: Updates aus dem Internet)\r\n"
                                   L"UpdaterConfigFile:      \r\n"));
-    EXPECT_EQ(
-        StatusJson().output,
-        "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
-        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
-        "\"temporaryFiles\":null}\r\n");
+    EXPECT_EQ(StatusJson().output,
+              "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
+              "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
+              "\"temporaryFiles\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
@@ -84,8 +83,7 @@ TEST_F(ToolTest, FailuresGoToStandardErrorWithExitCodeOne) {
         {"not installed", [] {}, [&] { return Setup(target_.Path()); }, kNotInstalled, L""},
         {"reset not installed", [] {}, [&] { return Reset(); }, kNotInstalled, L""},
         {"folder not writable", [&] { Prepare(); }, [&] { return Setup(missing); },
-         L"Im Verzeichnis \"" + missing +
-             L"\\\" können keine Dateien angelegt werden: " +
+         L"Im Verzeichnis \"" + missing + L"\\\" können keine Dateien angelegt werden: " +
              DescribeSystemError(ERROR_PATH_NOT_FOUND) + L".\r\n",
          L""},
         {"no installer entry", [&] { Prepare(kConfigWithoutEntry); },

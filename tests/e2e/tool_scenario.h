@@ -25,7 +25,7 @@ class ToolScenario : public Scenario {
     // `options` follow the command's words, such as "--wait=5".
     std::vector<std::wstring> SetupArguments(const std::wstring& folder,
                                              const std::vector<std::wstring>& options = {}) const {
-        std::vector<std::wstring> arguments{L"setup",     maker_,      kApplication,
+        std::vector<std::wstring> arguments{L"setup",    maker_,      kApplication,
                                             kDefaultUrl, kConfigName, folder};
         arguments.insert(arguments.end(), options.begin(), options.end());
         return arguments;

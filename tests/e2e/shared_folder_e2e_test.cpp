@@ -1,0 +1,243 @@
+// A folder on a server: reached by its UNC path, written by several runs at once, and runs
+// that are killed or interrupted in the middle of a large copy.
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "app/win/control_ids.h"
+#include "e2e/tool_scenario.h"
+#include "support/replace_all.h"
+
+namespace tarnwick::e2e {
+namespace {
+
+using namespace tarnwick::controls;
+
+constexpr wchar_t kLanShare[] = L"\\\\lanserver\\updates";
+constexpr wchar_t kSlowShare[] = L"\\\\slowserver\\updates";
+constexpr char kNoSlowShare[] =
+    "no \\\\slowserver\\updates: FUSE needs root, /dev/fuse and python3-fusepy "
+    "(scripts/test-shares.sh)";
+constexpr wchar_t kLockFile[] = L"~tarnwick.lock";
+
+// The share's folder when scripts/test-shares.sh made it.
+std::optional<std::filesystem::path> Share(const wchar_t* unc) {
+    const DWORD attributes = GetFileAttributesW(unc);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(unc);
+}
+
+std::string Rewritten(const std::string& config, const std::wstring& folder) {
+    return testing::ReplaceAll(config, "http://updates.example.invalid/demo/",
+                               "file://" + Utf8(folder));
+}
+
+// The temporary files in `folder`: those of a run still writing or of one that was killed.
+std::vector<std::wstring> TemporaryFiles(const testing::TempFolder& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Native())) {
+        const std::wstring name = entry.path().filename().wstring();
+        if (name.rfind(L"~tarnwick", 0) == 0 && name.size() > 4 &&
+            name.substr(name.size() - 4) == L".tmp") {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Whether a temporary file in `folder` has grown past `bytes`: the copy is under way.
+bool CopyUnderWay(const testing::TempFolder& folder, std::uintmax_t bytes) {
+    for (const std::wstring& name : TemporaryFiles(folder)) {
+        std::error_code ignored;
+        if (std::filesystem::file_size(folder.Native(name), ignored) > bytes) return true;
+    }
+    return false;
+}
+
+// Presses Ctrl+C in the console of `processId`: the driver joins that console for the moment
+// and lets the signal pass by. (Wine raises Ctrl+C for the caller's process group, and does
+// not raise Ctrl+Break at all.)
+bool PressCtrlCInConsoleOf(DWORD processId) {
+    FreeConsole();
+    if (!AttachConsole(processId)) return false;
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    const bool raised = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+    Sleep(500);  // the signal reaches the driver too; it must not arrive after the handler went
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    return raised;
+}
+
+class SharedFolderTest : public ToolScenario {
+  protected:
+    std::wstring Cmd() const { return program_.Path() + L"TarnwickCmd.exe"; }
+};
+
+// The main use of the tool: a folder on a server, set up through the window by its UNC path.
+TEST_F(SharedFolderTest, TheWindowSetsUpAFolderOnAServer) {
+    const auto share = Share(kLanShare);
+    ASSERT_TRUE(share) << "scripts/test-shares.sh makes \\\\lanserver\\updates";
+    const testing::TempFolder folder(*share);
+    ASSERT_EQ(folder.Path().rfind(L"\\\\lanserver\\updates\\", 0), 0u) << Utf8(folder.Path());
+    auto process = StartWindow();
+    process->Type(kTxtUpdateFolder, folder.Path().substr(0, folder.Path().size() - 1));
+    ASSERT_TRUE(process->WaitForEnabled(kCmdSetup, true));
+    process->Click(kCmdSetup);
+    EXPECT_EQ(process->ExpectMessageBox().text,
+              L"Der (lokale) Update-Server wurde erfolgreich festgelegt!");
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(folder.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_EQ(folder.Read(kConfigName), Rewritten(kConfigWithEntry, folder.Path()));
+    EXPECT_EQ(folder.Read(kInstallerName), kInstallerBytes);
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), folder.Path());
+}
+
+// Two administrators, or a script started on several machines, set up one folder at once
+// from two builds: every run succeeds or fails clearly, and the folder always holds one
+// run's pair, whole, with nothing left over.
+TEST_F(SharedFolderTest, ConcurrentSetUpsLeaveOneRunsPair) {
+    const auto lan = Share(kLanShare);
+    ASSERT_TRUE(lan);
+    Install(L"1");
+    testing::TempFolder other;
+    std::filesystem::copy_file(program_.Native(L"TarnwickCmd.exe"),
+                               other.Native(L"TarnwickCmd.exe"));
+    struct Build {
+        const testing::TempFolder& folder;
+        std::string config;
+        std::string installer;
+    };
+    const Build builds[] = {
+        {program_, std::string(kConfigWithEntry) + "; build 1\r\n", std::string(6 << 20, '1')},
+        {other, std::string(kConfigWithEntry) + "; build 2\r\n", std::string(6 << 20, '2')},
+    };
+    for (const Build& build : builds) {
+        build.folder.Write(kConfigName, build.config);
+        build.folder.Write(kInstallerName, build.installer);
+    }
+    std::vector<std::filesystem::path> shares{*lan};
+    if (const auto slow = Share(kSlowShare)) shares.push_back(*slow);
+    for (const auto& share : shares) {
+        const testing::TempFolder target(share);
+        for (int round = 1; round <= 4; ++round) {
+            const std::string context = Utf8(target.Path()) + ", round " + std::to_string(round);
+            std::vector<std::unique_ptr<RunningTool>> runs;
+            for (const Build& build : builds) {
+                runs.push_back(std::make_unique<RunningTool>(
+                    build.folder.Path() + L"TarnwickCmd.exe", SetupArguments(target.Path())));
+            }
+            for (auto& run : runs) {
+                const ToolRun finished = run->Finish();
+                EXPECT_EQ(finished.exitCode, 0) << context << ": " << finished.errors;
+                EXPECT_TRUE(finished.errors.empty() ||
+                            finished.errors.find("schreibt gerade ein anderer Tarnwick-Lauf; "
+                                                 "warte") != std::string::npos)
+                    << context << ": " << finished.errors;
+            }
+            EXPECT_EQ(target.Listing(), L"DemoSetup.exe DemoUpdate.ini") << context;
+            const std::string config = target.Read(kConfigName);
+            const std::string installer = target.Read(kInstallerName);
+            const bool pairOfFirst = config == Rewritten(builds[0].config, target.Path()) &&
+                                     installer == builds[0].installer;
+            const bool pairOfSecond = config == Rewritten(builds[1].config, target.Path()) &&
+                                      installer == builds[1].installer;
+            EXPECT_TRUE(pairOfFirst || pairOfSecond) << context << ": a mixed or torn pair";
+        }
+    }
+}
+
+// While another run holds the folder, TarnwickCmd waits as long as --wait says and then
+// fails clearly; the window fails at once rather than freeze.
+TEST_F(SharedFolderTest, ABusyFolderIsWaitedForAndThenRefused) {
+    const auto lan = Share(kLanShare);
+    ASSERT_TRUE(lan);
+    const testing::TempFolder target(*lan);
+    Prepare();
+    target.Write(kInstallerName, "earlier installer");
+    const std::wstring lockPath = target.Path() + kLockFile;
+    UniqueFile otherRun(CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                                    nullptr, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    ASSERT_TRUE(otherRun);
+    const std::wstring busy =
+        L"In das Verzeichnis \"" + target.Path() + L"\" schreibt gerade ein anderer Tarnwick-Lauf";
+    const ToolRun run = Tool(SetupArguments(target.Path(), {L"--wait=1"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, Utf8(busy + L"; warte bis zu 1 Sekunden darauf …\r\n" + busy +
+                               L", auf diesem oder einem anderen Rechner (Kopieren der "
+                               L"Konfigurationsdatei).\r\n"));
+
+    auto process = StartWindow();
+    process->Type(kTxtUpdateFolder, target.Path());
+    ASSERT_TRUE(process->WaitForEnabled(kCmdCopy, true));
+    process->Click(kCmdCopy);
+    EXPECT_EQ(process->ExpectMessageBox().text,
+              L"Fehler beim Extrahieren der Installationsdatei (" + busy +
+                  L", auf diesem oder einem anderen Rechner).");
+    EXPECT_FALSE(process->HasEnded());
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe ~tarnwick.lock");
+    EXPECT_EQ(target.Read(kInstallerName), "earlier installer");
+
+    otherRun.reset();
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe") << "the lock goes with its handle";
+    EXPECT_EQ(Tool(SetupArguments(target.Path())).exitCode, 0);
+}
+
+// A run killed outright in the middle of a large copy leaves its temporary file: status
+// shows it, and the next run that writes into the folder removes it.
+TEST_F(SharedFolderTest, AKilledCopyIsClearedByTheNextRun) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*slow);
+    Prepare(kConfigWithEntry, false);
+    const std::string installer(16 << 20, 'L');
+    program_.Write(kInstallerName, installer);
+    StoreSetting(L"LocalUpdateURL", target.Path());
+    StoreSetting(L"UpdaterConfigFile", kConfigName);
+
+    RunningTool run(Cmd(), {L"extract", maker_, kApplication, kConfigName, target.Path()});
+    ASSERT_TRUE(Eventually([&] { return CopyUnderWay(target, 1 << 20); }));
+    TerminateProcess(run.Process(), 9);
+    EXPECT_EQ(run.Finish().exitCode, 9);
+    const std::vector<std::wstring> leftovers = TemporaryFiles(target);
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_FALSE(target.Exists(kLockFile)) << "the lock went with the killed process";
+
+    const ToolRun status = StatusText();
+    EXPECT_NE(status.output.find(Utf8(L"Temporäre Dateien:      " + leftovers[0])),
+              std::string::npos)
+        << status.output;
+    EXPECT_NE(StatusJson().output.find("\"temporaryFiles\":[\"" + Utf8(leftovers[0]) + "\"]"),
+              std::string::npos);
+
+    const ToolRun setup = Setup(target.Path());
+    EXPECT_EQ(setup.exitCode, 0) << setup.errors;
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_TRUE(target.Read(kInstallerName) == installer);
+}
+
+// Ctrl+C stops a copy cleanly: exit code 1, a message, the earlier installer as it was and
+// no temporary file.
+TEST_F(SharedFolderTest, CtrlCStopsTheCopyCleanly) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*slow);
+    Prepare(kConfigWithEntry, false);
+    program_.Write(kInstallerName, std::string(16 << 20, 'L'));
+    target.Write(kInstallerName, "earlier installer");
+    // A console of its own, as in a command prompt; its streams still go to the driver.
+    RunningTool run(Cmd(), {L"extract", maker_, kApplication, kConfigName, target.Path()},
+                    CREATE_NEW_CONSOLE);
+    ASSERT_TRUE(Eventually([&] { return CopyUnderWay(target, 1 << 20); }));
+    EXPECT_TRUE(PressCtrlCInConsoleOf(run.ProcessId()));
+    const ToolRun stopped = run.Finish();
+    EXPECT_EQ(stopped.exitCode, 1);
+    EXPECT_EQ(stopped.errors, Utf8(L"Fehler beim Extrahieren der Installationsdatei (Der "
+                                   L"Vorgang wurde abgebrochen).\r\n"));
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe");
+    EXPECT_TRUE(target.Read(kInstallerName) == "earlier installer");
+}
+
+}  // namespace
+}  // namespace tarnwick::e2e
