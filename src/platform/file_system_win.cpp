@@ -99,6 +99,17 @@ Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress) 
     }
 }
 
+// A file that someone reads without sharing its deletion (an updater copying the installer)
+// cannot be replaced. Asking first spares the folder the empty backup file that Wine's
+// ReplaceFileW leaves behind when it fails; the handle is closed again before the replace.
+Status CheckReplaceable(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    if (!file) return LastError();
+    return std::nullopt;
+}
+
 Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
     UniqueFile handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -159,6 +170,7 @@ class Win32FileSystem final : public FileSystem {
         if ((attributes & (kNotAFile | FILE_ATTRIBUTE_READONLY)) != 0) {
             return SystemError(ERROR_ACCESS_DENIED);
         }
+        if (auto failure = CheckReplaceable(final)) return failure;
         if (!ReplaceFileW(final.c_str(), complete.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr)) {
             return LastError();

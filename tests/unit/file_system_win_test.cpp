@@ -142,6 +142,25 @@ TEST(Win32FileSystemTest, FindFilesTakesOnlyRegularFilesByPrefixAndSuffix) {
     EXPECT_FALSE(files->FindFiles(folder.Path() + L"missing\\", L"~", L".tmp").ok());
 }
 
+// A reader of the earlier file (a workstation's updater, say) makes the replace fail; the
+// earlier file stays as it was and nothing else is left in the folder.
+TEST(Win32FileSystemTest, AFileInUseIsNotReplacedAndNothingIsLeftBehind) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    folder.Write(L"new.tmp", "new");
+    folder.Write(L"final.exe", "old");
+    const std::wstring final = folder.Path() + L"final.exe";
+    UniqueFile reader(CreateFileW(final.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
+    auto failure = files->MoveIntoPlace(folder.Path() + L"new.tmp", final);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+    reader.reset();
+    EXPECT_EQ(folder.Read(L"final.exe"), "old");
+    EXPECT_EQ(folder.Listing(), L"final.exe new.tmp");
+}
+
 TEST(Win32FileSystemTest, DescriptionsHaveNoFinalPeriodOrLineEnd) {
     const std::wstring description = DescribeSystemError(ERROR_ACCESS_DENIED);
     ASSERT_FALSE(description.empty());
