@@ -3,12 +3,13 @@
 #   \\lanserver\updates   a plain folder of the build tree
 #   \\slowserver\updates  the same kind of folder behind a FUSE file system whose writes are
 #                         slow, as over a busy network; only where FUSE can be mounted
+#   \\stalledserver\updates  the same, but each file creation takes 2 s, as on a server that
+#                         is slow to answer
 # "up" makes them (safe to run again), "down" unmounts and removes them.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 shares="$repo_root/build/shares"
 unc="$WINEPREFIX/dosdevices/unc"
-slow_mount="$shares/slow-mount"
 
 fuse_usable() {
     [ -e /dev/fuse ] && [ "$(id -u)" -eq 0 ] && command -v fusermount >/dev/null &&
@@ -16,10 +17,32 @@ fuse_usable() {
 }
 
 down() {
-    if mountpoint -q "$slow_mount" 2>/dev/null; then
-        fusermount -u "$slow_mount" || umount -l "$slow_mount"
+    for mount in "$shares"/*-mount; do
+        if mountpoint -q "$mount" 2>/dev/null; then
+            fusermount -u "$mount" || umount -l "$mount"
+        fi
+    done
+    rm -rf "$unc/lanserver" "$unc/slowserver" "$unc/stalledserver" "$shares"
+}
+
+# Mounts a slow share as \\$1\updates; the rest are slow_share.py's delays.
+mount_slow() {
+    local server=$1
+    shift
+    local mount="$shares/$server-mount"
+    mkdir -p "$shares/$server-backing" "$mount" "$unc/$server"
+    setsid /usr/bin/python3 "$repo_root/tools/slow_share.py" "$shares/$server-backing" "$mount" \
+        "$@" >"$shares/$server.log" 2>&1 </dev/null &
+    for _ in $(seq 100); do
+        mountpoint -q "$mount" && break
+        sleep 0.1
+    done
+    if ! mountpoint -q "$mount"; then
+        echo "test-shares: \\\\$server\\updates did not mount:" >&2
+        cat "$shares/$server.log" >&2
+        return
     fi
-    rm -rf "$unc/lanserver" "$unc/slowserver" "$shares"
+    ln -sfn "$mount" "$unc/$server/updates"
 }
 
 up() {
@@ -28,22 +51,11 @@ up() {
     ln -sfn "$shares/lan" "$unc/lanserver/updates"
     if ! fuse_usable; then
         echo "test-shares: no FUSE here (needs root, /dev/fuse, fusermount and python3-fusepy):" \
-            "the tests on \\\\slowserver\\updates are skipped"
+            "the tests on \\\\slowserver and \\\\stalledserver are skipped"
         return
     fi
-    mkdir -p "$shares/slow-backing" "$slow_mount" "$unc/slowserver"
-    setsid /usr/bin/python3 "$repo_root/tools/slow_share.py" "$shares/slow-backing" "$slow_mount" \
-        --write-delay 0.02 >"$shares/slow-share.log" 2>&1 </dev/null &
-    for _ in $(seq 100); do
-        mountpoint -q "$slow_mount" && break
-        sleep 0.1
-    done
-    if ! mountpoint -q "$slow_mount"; then
-        echo "test-shares: the slow share did not mount:" >&2
-        cat "$shares/slow-share.log" >&2
-        return
-    fi
-    ln -sfn "$slow_mount" "$unc/slowserver/updates"
+    mount_slow slowserver --write-delay 0.02
+    mount_slow stalledserver --create-delay 2
 }
 
 "${1:?usage: test-shares.sh up|down}"

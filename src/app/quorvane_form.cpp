@@ -26,7 +26,7 @@ frmQuorvane::frmQuorvane(View& view, std::wstring argumentText, Services service
     : view_(view),
       argumentText_(std::move(argumentText)),
       services_(std::move(services)),
-      probe_(services_.files) {}
+      probes_(services_.createProbeRunner()) {}
 
 LoadOutcome frmQuorvane::Form_Load() {
     std::wstring arguments = argumentText_;
@@ -60,7 +60,10 @@ LoadOutcome frmQuorvane::Form_Load() {
         settingsStore_->ReadSetting(texts::kSettingsSection, texts::kLocalUpdateUrlKey));
     view_.SetFolderText(state_.UpdateFolder);
     ReadInstallerName();
+    state_.UpdateFolder = NormalizeFolder(view_.FolderText());
     CheckUpdateFolder();
+    // A probe that has not answered yet leaves set-up off; its answer arrives as an event.
+    TakeProbeOutcome();
     view_.EnableButton(Button::kSetup, state_.FolderWritable);
     return LoadOutcome::kShowWindow;
 }
@@ -78,10 +81,20 @@ void frmQuorvane::ReadInstallerName() {
     state_.InstallerKnown = true;
 }
 
-void frmQuorvane::CheckUpdateFolder() {
-    state_.FolderWritable = false;
-    state_.UpdateFolder = NormalizeFolder(view_.FolderText());
-    state_.FolderWritable = probe_.IsWritable(state_.UpdateFolder);
+void frmQuorvane::CheckUpdateFolder() { probes_->Start(NormalizeFolder(view_.FolderText())); }
+
+bool frmQuorvane::TakeProbeOutcome() {
+    auto outcome = probes_->TakeOutcome();
+    // A probe of a folder that the field no longer shows decides nothing.
+    if (!outcome || outcome->folder != NormalizeFolder(view_.FolderText())) return false;
+    state_.UpdateFolder = outcome->folder;
+    state_.FolderWritable = !outcome->failure;
+    return true;
+}
+
+void frmQuorvane::RefreshButtons() {
+    view_.EnableButton(Button::kSetup, state_.FolderWritable);
+    view_.EnableButton(Button::kCopy, state_.FolderWritable && state_.InstallerKnown);
 }
 
 // Until a tick has probed the new text, the folder counts as unchecked: no command may write
@@ -92,10 +105,16 @@ void frmQuorvane::txtUpdateFolder_Change() {
     view_.EnableButton(Button::kCopy, false);
 }
 
+void frmQuorvane::probe_Finished() {
+    if (TakeProbeOutcome()) RefreshButtons();
+}
+
+// Takes a result that arrived without its notice being handled (during a message box, say),
+// starts the next probe, and takes its result at once when it was quick enough.
 void frmQuorvane::tmrHelp_Timer() {
+    probe_Finished();
     CheckUpdateFolder();
-    view_.EnableButton(Button::kSetup, state_.FolderWritable);
-    view_.EnableButton(Button::kCopy, state_.FolderWritable && state_.InstallerKnown);
+    probe_Finished();
 }
 
 CommandContext frmQuorvane::CommandContextNow() {

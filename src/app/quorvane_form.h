@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/probe_runner.h"
 #include "app/services.h"
 #include "app/view.h"
-#include "app/write_probe.h"
 #include "server/commands.h"
 
 namespace tarnwick {
@@ -41,11 +41,18 @@ class frmQuorvane {
     void cmdCancel_Click();
     void tmrHelp_Timer();
     void txtUpdateFolder_Change();
+    // A probe that the tick started has finished.
+    void probe_Finished();
 
     const FormState& State() const { return state_; }
 
   private:
+    // Starts a probe of the folder in the field, unless one still runs.
     void CheckUpdateFolder();
+    // Takes the last finished probe's result into the state, if the field still shows the
+    // folder it probed; true when it did.
+    bool TakeProbeOutcome();
+    void RefreshButtons();
     void ReadInstallerName();
     // Shows why the folder cannot be a target and returns true when it is not a full path:
     // the window's current folder is no place that the user chose.
@@ -60,7 +67,7 @@ class frmQuorvane {
     FormState state_;
     std::unique_ptr<RegistryReader> registryReader_;
     std::unique_ptr<SettingsStore> settingsStore_;
-    WriteProbe probe_;
+    std::unique_ptr<ProbeRunner> probes_;
 };
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/probe_runner.h"
 #include "platform/file_system.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
@@ -18,6 +19,8 @@ struct Services {
     FileSystem& files;
     unsigned codePage;           // of the updater configuration file
     std::wstring programFolder;  // ends in "\"
+    // The window's write probes; TarnwickCmd probes once, in line, and leaves it empty.
+    std::function<std::unique_ptr<ProbeRunner>()> createProbeRunner = {};
 };
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include "app/installation.h"
 #include "app/texts.h"
 #include "app/write_probe.h"
+#include "cmd/console_progress.h"
 #include "cmd/installation_status.h"
 #include "cmd/tool_texts.h"
 #include "server/command_texts.h"
@@ -152,7 +153,12 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
             return kToolFailed;
         }
         const auto interrupted = signals.interrupted ? signals.interrupted : [] { return false; };
-        context.progress = [interrupted](std::uint64_t, std::uint64_t) { return !interrupted(); };
+        std::optional<ConsoleProgress> progress;
+        if (errors.IsConsole()) progress.emplace(errors, signals.clock);
+        context.progress = [&progress, interrupted](std::uint64_t copied, std::uint64_t total) {
+            if (progress) progress->Show(copied, total);
+            return !interrupted();
+        };
         context.lockWaiting.limit = call.wait.value_or(kDefaultLockWait);
         context.lockWaiting.cancelled = interrupted;
         context.lockWaiting.sleep = signals.sleep;
@@ -163,6 +169,7 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
                          texts::kWaitingForFolderAfter + kLineEnd);
         };
         outcome = setup ? SetUpLocalServer(context) : ExtractInstaller(context);
+        if (progress) progress->Finish();
     }
     (outcome.succeeded ? output : errors).Write(outcome.message + kLineEnd);
     return outcome.succeeded ? kToolSucceeded : kToolFailed;

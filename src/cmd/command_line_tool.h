@@ -25,6 +25,8 @@ struct ToolSignals {
     std::function<bool()> interrupted;
     // Waits between two attempts to take a folder; the real clock when empty.
     std::function<void(std::chrono::milliseconds)> sleep;
+    // The time, for the rate of a copy's progress on a console.
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 // Runs the command in `arguments` (without the program's name) and returns the exit code.

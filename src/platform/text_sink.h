@@ -16,6 +16,8 @@ class TextSink {
     }
     // Whether any text could not be written whole, so that the program can fail for it.
     bool HasFailed() const { return failed_; }
+    // Whether a person watches it on a console, where a line can be overwritten in place.
+    virtual bool IsConsole() const { return false; }
 
   protected:
     virtual bool WriteWhole(std::wstring_view text) = 0;

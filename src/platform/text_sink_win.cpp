@@ -12,6 +12,11 @@ class StandardHandleSink final : public TextSink {
   public:
     explicit StandardHandleSink(DWORD which) : handle_(GetStdHandle(which)) {}
 
+    bool IsConsole() const override {
+        DWORD mode = 0;
+        return GetConsoleMode(handle_, &mode) != FALSE;
+    }
+
   protected:
     // A program started without this stream has nowhere to write to; that is no failure.
     bool WriteWhole(std::wstring_view text) override {

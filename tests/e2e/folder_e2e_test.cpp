@@ -45,7 +45,6 @@ TEST_F(FolderTest, ButtonsFollowTheFolderTickByTick) {
     auto process = StartWindow();
     process->Type(kTxtUpdateFolder, TypedTarget());
     EXPECT_TRUE(process->WaitForSetUpAndExtract(true, true));
-    EXPECT_EQ(target_.Listing(), L"") << "no probe file is left behind";
 
     process->Type(kTxtUpdateFolder, TypedTarget() + L"\\missing");
     EXPECT_TRUE(process->WaitForSetUpAndExtract(false, false));
@@ -54,7 +53,7 @@ TEST_F(FolderTest, ButtonsFollowTheFolderTickByTick) {
     EXPECT_TRUE(process->WaitForSetUpAndExtract(true, true));
     process->ClickCloseBox();
     EXPECT_EQ(process->WaitForExit(), 0);
-    EXPECT_EQ(target_.Listing(), L"");
+    EXPECT_EQ(target_.Listing(), L"") << "no probe file is left behind";
 }
 
 TEST_F(FolderTest, WithoutInstallerEntryOnlySetUpIsEnabled) {

@@ -15,6 +15,7 @@ using namespace tarnwick::controls;
 
 constexpr wchar_t kLanShare[] = L"\\\\lanserver\\updates";
 constexpr wchar_t kSlowShare[] = L"\\\\slowserver\\updates";
+constexpr wchar_t kStalledShare[] = L"\\\\stalledserver\\updates";
 constexpr char kNoSlowShare[] =
     "no \\\\slowserver\\updates: FUSE needs root, /dev/fuse and python3-fusepy "
     "(scripts/test-shares.sh)";
@@ -92,6 +93,34 @@ TEST_F(SharedFolderTest, TheWindowSetsUpAFolderOnAServer) {
     EXPECT_EQ(folder.Read(kConfigName), Rewritten(kConfigWithEntry, folder.Path()));
     EXPECT_EQ(folder.Read(kInstallerName), kInstallerBytes);
     EXPECT_EQ(Setting(L"LocalUpdateURL"), folder.Path());
+}
+
+// A server that takes seconds to create a file: while the probe waits for it, the window
+// goes on answering; the buttons follow once the server has answered.
+TEST_F(SharedFolderTest, TheWindowKeepsAnsweringWhileTheServerIsSlowToAnswer) {
+    const auto stalled = Share(kStalledShare);
+    if (!stalled) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder folder(*stalled);
+    auto process = StartWindow();
+    process->Type(kTxtUpdateFolder, folder.Path());
+    // Each probe waits 2 s for its file; a window that waited with it would miss this limit,
+    // which is only there so that a hung window fails the test instead of hanging it.
+    constexpr UINT kHungAfter = 1500;
+    int answers = 0;
+    while (!process->IsEnabled(kCmdSetup) && answers < 200) {
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutW(process->Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
+                                      kHungAfter, &result),
+                  0)
+            << "the window did not answer after " << answers << " answers";
+        ++answers;
+        Sleep(50);
+    }
+    EXPECT_TRUE(process->WaitForSetUpAndExtract(true, true));
+    EXPECT_GT(answers, 0) << "the window answered while the probe waited";
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(folder.Listing(), L"") << "the probe file is gone";
 }
 
 // Two administrators, or a script started on several machines, set up one folder at once
@@ -176,6 +205,9 @@ TEST_F(SharedFolderTest, ABusyFolderIsWaitedForAndThenRefused) {
               L"Fehler beim Extrahieren der Installationsdatei (" + busy +
                   L", auf diesem oder einem anderen Rechner).");
     EXPECT_FALSE(process->HasEnded());
+    // Closed first: the window's probe may be between creating and removing its file.
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
     EXPECT_EQ(target.Listing(), L"DemoSetup.exe ~tarnwick.lock");
     EXPECT_EQ(target.Read(kInstallerName), "earlier installer");
 

@@ -117,6 +117,9 @@ TEST_F(TargetFolderTest, HostileInstallerEntriesAreRefusedBeforeAnythingIsWritte
                   std::wstring(kStageConfig));
     EXPECT_EQ(box.icon, BoxIcon::kExclamation);
     EXPECT_FALSE(process->HasEnded());
+    // Closed first: the window's probe may be between creating and removing its file.
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
     EXPECT_EQ(target_.Listing(), L"");
     EXPECT_FALSE(std::filesystem::exists(outside));
 }
@@ -238,14 +241,14 @@ TEST_F(TargetFolderTest, TheWindowRefusesARelativeFolderAndTakesACopiedPath) {
         EXPECT_EQ(process->Text(kTxtUpdateFolder), typed);
         EXPECT_FALSE(process->HasEnded());
     }
-    EXPECT_EQ(target_.Listing(), L"out");
-    EXPECT_TRUE(std::filesystem::is_empty(target_.Native(L"out")));
     EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
 
     const std::wstring copied = L" \"" + WithSlashes(TypedTarget()) + L"\"\t";
     const MessageBoxContent box = TypeAndClick(*process, copied, kCmdSetup);
     EXPECT_EQ(box.text, kSetupSucceeded);
     EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini out");
+    EXPECT_TRUE(std::filesystem::is_empty(target_.Native(L"out"))) << "nothing written there";
     EXPECT_EQ(Setting(L"LocalUpdateURL"), target_.Path());
     EXPECT_EQ(target_.Read(kConfigName), Rewritten(kConfigWithEntry, target_.Path()));
 }

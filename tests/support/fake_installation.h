@@ -11,6 +11,7 @@
 
 #include "app/services.h"
 #include "support/fakes.h"
+#include "support/inline_probe_runner.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick::testing {
@@ -26,7 +27,10 @@ class FakeInstallation {
                             store.values = settings;
                             return std::make_unique<BorrowedSettingsStore>(store);
                         },
-                        *files, 1252, program.Path()};
+                        *files,
+                        1252,
+                        program.Path(),
+                        [this] { return std::make_unique<InlineProbeRunner>(*files); }};
     }
 
     // The settings store created last; it outlives whoever used it.

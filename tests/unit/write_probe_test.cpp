@@ -5,6 +5,7 @@
 #include "support/case_name.h"
 #include "support/fakes.h"
 #include "support/faulty_file_system.h"
+#include "support/inline_probe_runner.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick {
@@ -90,7 +91,8 @@ TEST_P(ProbeFieldTest, TakesTheFieldCleanedAndEndingInOneBackslash) {
     frmQuorvane form(view, L"A B http://u/ c.ini",
                      Services{[&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
                               [&] { return std::make_unique<FakeSettingsStore>(log); }, files, 1252,
-                              folder.Path()});
+                              folder.Path(),
+                              [&] { return std::make_unique<testing::InlineProbeRunner>(files); }});
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
     const int createsBefore = files.Count(Operation::kCreate);
     view.folder = Expand(GetParam().field, root);

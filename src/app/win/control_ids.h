@@ -17,5 +17,7 @@ constexpr int kCmdReset = 121;
 constexpr int kCmdCopy = 122;
 constexpr int kTmrHelp = 1;
 constexpr unsigned kTimerInterval = 500;
+// Posted by the probe thread when a write probe has finished (WM_APP + 1).
+constexpr unsigned kProbeFinishedMessage = 0x8000 + 1;
 
 }  // namespace tarnwick::controls

@@ -140,6 +140,12 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
         EndWithUnexpectedError(DescribeSystemError(GetLastError()));
         return exitCode_;
     }
+    // A finished probe posts its notice; the window takes the result in the message loop.
+    services.createProbeRunner = [window = window_] {
+        return CreateBackgroundProbeRunner(CreateSystemFileSystem(), [window] {
+            PostMessageW(window, controls::kProbeFinishedMessage, 0, 0);
+        });
+    };
     form_ = std::make_unique<frmQuorvane>(*this, std::move(argumentText), std::move(services));
     LoadOutcome outcome = LoadOutcome::kEndProcess;
     if (!Guarded([&] { outcome = form_->Form_Load(); })) return exitCode_;
@@ -270,6 +276,9 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_TIMER:
             if (wParam == controls::kTmrHelp) OnTimer();
             return 0;
+        case controls::kProbeFinishedMessage:
+            OnProbeFinished();
+            return 0;
         case WM_CTLCOLORSTATIC:
             return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_DPICHANGED:
@@ -319,6 +328,11 @@ void QuorvaneWindow::OnCommand(int id, HWND control) {
 void QuorvaneWindow::OnFolderChange() {
     if (!loaded_ || failed_) return;
     Guarded([this] { form_->txtUpdateFolder_Change(); });
+}
+
+void QuorvaneWindow::OnProbeFinished() {
+    if (!loaded_ || failed_) return;
+    Guarded([this] { form_->probe_Finished(); });
 }
 
 void QuorvaneWindow::OnTimer() {

@@ -45,6 +45,7 @@ class QuorvaneWindow final : public View {
 
     void OnCommand(int id, HWND control);
     void OnFolderChange();
+    void OnProbeFinished();
     void OnTimer();
     LRESULT OnColorStatic(HDC context, HWND control);
     void OnDpiChanged(UINT dpi, const RECT& suggested);

@@ -1,0 +1,32 @@
+// The progress of a long copy as TarnwickCmd shows it on a console: one line, overwritten in
+// place, with the percentage and the rate. Copies shorter than a second show nothing.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+#include "platform/text_sink.h"
+
+namespace tarnwick {
+
+class ConsoleProgress {
+  public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit ConsoleProgress(TextSink& sink, Clock now = std::chrono::steady_clock::now);
+
+    // Shows `copied` of `total` bytes when the whole percentage changed.
+    void Show(std::uint64_t copied, std::uint64_t total);
+    // Ends a line that was started, so that the next message stands on a line of its own.
+    void Finish();
+
+  private:
+    TextSink& sink_;
+    Clock now_;
+    std::chrono::steady_clock::time_point start_;
+    int shownPercent_ = -1;
+    bool lineOpen_ = false;
+};
+
+}  // namespace tarnwick
