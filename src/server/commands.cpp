@@ -94,6 +94,9 @@ Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring
     return ScanInstallerName(*file.value(), codePage);
 }
 
+// Both files are staged before either takes its final name, so that a cancelled copy leaves
+// the folder exactly as it was. A failed installer copy still leaves the new configuration
+// file in place, as a failed set-up always has.
 CommandOutcome SetUpLocalServer(const CommandContext& context) {
     const wchar_t* stage = texts::kStageConfigCopy;
     if (auto failure = CheckConfigName(context)) return SetupFailed(*failure, stage);
@@ -108,7 +111,7 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
                                      texts::kInTargetFolder)) {
         return SetupFailed(*failure, stage);
     }
-    auto installerName = RewriteForLocalServer(
+    auto config = StageRewrite(
         context.files, RewriteRequest{context.programFolder, context.updateFolder,
                                       context.updateConfigFile, context.defaultUpdateUrl,
                                       context.codePage, [&context](const std::wstring& name) {
@@ -116,13 +119,20 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
                                               return failure;
                                           return CheckInstallerFiles(context, name);
                                       }});
-    if (!installerName.ok()) return SetupFailed(installerName.error(), stage);
+    if (!config.ok()) return SetupFailed(config.error(), stage);
+    const std::wstring configPath = context.updateFolder + context.updateConfigFile;
 
+    const std::wstring& name = config.value().installerName;
+    auto installer = name.empty() ? Result<StagedFile>(NoInstaller())
+                                  : StageCopy(context.files, context.programFolder + name,
+                                              context.updateFolder, context.progress);
+    if (!installer.ok() && installer.error().code == own_error::kCancelled) {
+        return SetupFailed(installer.error(), texts::kStageInstallerCopy);
+    }
+    if (auto failure = config.value().file.MoveTo(configPath)) return SetupFailed(*failure, stage);
     stage = texts::kStageInstallerCopy;
-    const std::wstring& name = installerName.value();
-    if (name.empty()) return SetupFailed(NoInstaller(), stage);
-    if (auto failure = CopyStaged(context.files, context.programFolder + name, context.updateFolder,
-                                  name, context.progress)) {
+    if (!installer.ok()) return SetupFailed(installer.error(), stage);
+    if (auto failure = installer.value().MoveTo(context.updateFolder + name)) {
         return SetupFailed(*failure, stage);
     }
     if (auto failure = context.settings.WriteSetting(

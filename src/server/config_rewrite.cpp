@@ -3,7 +3,6 @@
 #include "server/installer_entry.h"
 #include "server/line_reader.h"
 #include "server/same_folder.h"
-#include "server/staged_file.h"
 
 namespace tarnwick {
 namespace {
@@ -39,7 +38,7 @@ std::string ReplaceOccurrences(std::string_view line, std::string_view find,
     return changed;
 }
 
-Result<std::wstring> RewriteForLocalServer(FileSystem& files, const RewriteRequest& request) {
+Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& request) {
     const auto layout = LayoutOfCodePage(request.codePage);
     if (!layout) return SystemError(win32_error::kInvalidParameter);
     const auto replacement = EncodeText(request.codePage, L"file://" + request.targetFolder);
@@ -78,10 +77,18 @@ Result<std::wstring> RewriteForLocalServer(FileSystem& files, const RewriteReque
         if (!request.approveInstaller) return std::nullopt;
         return request.approveInstaller(installerName);
     };
-    if (auto failure = WriteStaged(files, request.targetFolder, request.fileName, write)) {
+    auto staged = StageWrite(files, request.targetFolder, write);
+    if (!staged.ok()) return staged.error();
+    return StagedRewrite{std::move(staged.value()), std::move(installerName)};
+}
+
+Result<std::wstring> RewriteForLocalServer(FileSystem& files, const RewriteRequest& request) {
+    auto staged = StageRewrite(files, request);
+    if (!staged.ok()) return staged.error();
+    if (auto failure = staged.value().file.MoveTo(request.targetFolder + request.fileName)) {
         return *failure;
     }
-    return installerName;
+    return staged.value().installerName;
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "server/staged_file.h"
 
 namespace tarnwick {
 
@@ -27,10 +28,20 @@ struct RewriteRequest {
     std::function<Status(const std::wstring& installerName)> approveInstaller = {};
 };
 
-// Writes the source line by line into the target, each line ending in CR LF, with the
-// default URL replaced. Returns the value of the last installer entry of the changed lines,
-// or the empty text. The target only ever holds the earlier file or the complete new one,
-// and a target folder that is the source folder is refused.
+// The rewritten file, complete under a temporary name in the target folder, and the value of
+// the last installer entry of its changed lines (the empty text when it has none).
+struct StagedRewrite {
+    StagedFile file;
+    std::wstring installerName;
+};
+
+// Writes the source line by line into a temporary file in the target folder, each line
+// ending in CR LF, with the default URL replaced. A target folder that is the source folder
+// is refused.
+Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& request);
+
+// StageRewrite, then the file moved over its name: the target only ever holds the earlier
+// file or the complete new one. Returns the installer name.
 Result<std::wstring> RewriteForLocalServer(FileSystem& files, const RewriteRequest& request);
 
 }  // namespace tarnwick

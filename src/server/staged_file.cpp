@@ -30,20 +30,25 @@ bool IsTemporaryName(const std::wstring& name) {
         [](wchar_t digit) { return std::iswxdigit(static_cast<std::wint_t>(digit)); });
 }
 
-Status FinishStaged(FileSystem& files, const std::wstring& temporary, const std::wstring& final,
-                    Status failure) {
-    if (!failure) failure = files.MoveIntoPlace(temporary, final);
-    if (failure) files.RemoveFile(temporary);
+}  // namespace
+
+StagedFile::~StagedFile() {
+    if (!temporary_.empty()) files_->RemoveFile(temporary_);
+}
+
+Status StagedFile::MoveTo(const std::wstring& final) {
+    Status failure = files_->MoveIntoPlace(temporary_, final);
+    if (failure) files_->RemoveFile(temporary_);
+    temporary_.clear();
     return failure;
 }
 
-}  // namespace
-
-Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wstring& name,
-                   const std::function<Status(OutputFile&)>& write) {
+Result<StagedFile> StageWrite(FileSystem& files, const std::wstring& folder,
+                              const std::function<Status(OutputFile&)>& write) {
     std::wstring temporary;
     auto file = CreateTemporary(files, folder, temporary);
     if (!file.ok()) return file.error();
+    StagedFile staged(files, temporary);
     Status failure = write(*file.value());
     // A file that may not be wholly on the medium does not count as complete.
     if (!failure) failure = file.value()->Flush();
@@ -51,18 +56,35 @@ Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wst
     Status closed = file.value()->Close();
     file.value().reset();
     if (!failure) failure = closed;
-    return FinishStaged(files, temporary, folder + name, failure);
+    if (failure) return *failure;
+    return staged;
+}
+
+Result<StagedFile> StageCopy(FileSystem& files, const std::wstring& source,
+                             const std::wstring& folder, const CopyProgress& progress) {
+    std::wstring temporary;
+    auto reservation = CreateTemporary(files, folder, temporary);
+    if (!reservation.ok()) return reservation.error();
+    StagedFile staged(files, temporary);
+    Status failure = reservation.value()->Close();
+    reservation.value().reset();
+    if (!failure) failure = files.CopyWholeFile(source, temporary, progress);
+    if (failure) return *failure;
+    return staged;
+}
+
+Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wstring& name,
+                   const std::function<Status(OutputFile&)>& write) {
+    auto staged = StageWrite(files, folder, write);
+    if (!staged.ok()) return staged.error();
+    return staged.value().MoveTo(folder + name);
 }
 
 Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
                   const std::wstring& name, const CopyProgress& progress) {
-    std::wstring temporary;
-    auto reservation = CreateTemporary(files, folder, temporary);
-    if (!reservation.ok()) return reservation.error();
-    Status failure = reservation.value()->Close();
-    reservation.value().reset();
-    if (!failure) failure = files.CopyWholeFile(source, temporary, progress);
-    return FinishStaged(files, temporary, folder + name, failure);
+    auto staged = StageCopy(files, source, folder, progress);
+    if (!staged.ok()) return staged.error();
+    return staged.value().MoveTo(folder + name);
 }
 
 Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder) {

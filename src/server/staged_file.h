@@ -5,11 +5,42 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
 
 namespace tarnwick {
+
+// A complete file under a temporary name in its target folder, waiting to be moved over its
+// final name. One that goes unmoved is removed, so that no temporary file outlives a run
+// that ends normally.
+class StagedFile {
+  public:
+    StagedFile(FileSystem& files, std::wstring temporary)
+        : files_(&files), temporary_(std::move(temporary)) {}
+    StagedFile(StagedFile&& other) noexcept
+        : files_(other.files_), temporary_(std::exchange(other.temporary_, std::wstring())) {}
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    StagedFile& operator=(StagedFile&&) = delete;
+    ~StagedFile();
+
+    // Moves it over `final`; on failure it is removed and `final` stays as it was.
+    Status MoveTo(const std::wstring& final);
+
+  private:
+    FileSystem* files_;
+    std::wstring temporary_;  // empty once moved or removed
+};
+
+// Writes a new temporary file in `folder` through `write`, flushed and closed.
+Result<StagedFile> StageWrite(FileSystem& files, const std::wstring& folder,
+                              const std::function<Status(OutputFile&)>& write);
+// Copies the whole file `source` into a new temporary file in `folder`, telling `progress`
+// how far it is.
+Result<StagedFile> StageCopy(FileSystem& files, const std::wstring& source,
+                             const std::wstring& folder, const CopyProgress& progress);
 
 // Writes `folder` + `name` through `write`.
 Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wstring& name,

@@ -399,9 +399,11 @@ TEST_F(CommandsTest, AFolderThatAnotherRunWritesIntoIsLeftAlone) {
     EXPECT_EQ(settings_.values, UnchangedSettings());
 }
 
-TEST_F(CommandsTest, ACancelledCopyLeavesTheEarlierInstallerAndNoTemporaryFile) {
+// A cancel leaves the folder exactly as it was: neither file is replaced, nothing is left.
+TEST_F(CommandsTest, ACancelledCopyLeavesTheFolderAsItWas) {
     program_.Write(kConfig, kConfigWithEntry);
     program_.Write(kInstaller, std::string(3 << 20, 'I'));
+    target_.Write(kConfig, "earlier config");
     target_.Write(kInstaller, "earlier installer");
     CommandContext context = Context();
     int reports = 0;
@@ -409,6 +411,7 @@ TEST_F(CommandsTest, ACancelledCopyLeavesTheEarlierInstallerAndNoTemporaryFile) 
     EXPECT_EQ(SetUpLocalServer(context).message,
               L"Der Vorgang wurde abgebrochen" + std::wstring(kStageInstaller));
     EXPECT_EQ(target_.Listing(), L"setup.exe update.ini");
+    EXPECT_EQ(target_.Read(kConfig), "earlier config");
     EXPECT_TRUE(target_.Read(kInstaller) == "earlier installer");
     EXPECT_EQ(settings_.values, UnchangedSettings());
     reports = 0;

@@ -116,9 +116,16 @@ class FaultRun {
     std::wstring targetPath_ = target_.Path();
 };
 
+// The 1-based place of the `n`-th `operation` in `history`, or -1.
+int NthIndexOf(const std::vector<Operation>& history, Operation operation, int n) {
+    for (std::size_t at = 0; at < history.size(); ++at) {
+        if (history[at] == operation && --n == 0) return static_cast<int>(at) + 1;
+    }
+    return -1;
+}
+
 int FirstIndexOf(const std::vector<Operation>& history, Operation operation) {
-    const auto at = std::find(history.begin(), history.end(), operation);
-    return at == history.end() ? -1 : static_cast<int>(at - history.begin()) + 1;
+    return NthIndexOf(history, operation, 1);
 }
 
 // Fails each of the operations that `clean` made, one per run on fresh folders, checks the
@@ -142,17 +149,22 @@ void FailEachOperation(Command command, const std::string& name, const RunResult
 TEST(FaultInjectionTest, SetUpSurvivesAFailureOfEveryOperation) {
     const RunResult clean = FaultRun().Execute(SetUpLocalServer, 0);
     ASSERT_TRUE(clean.outcome.succeeded);
-    // The configuration file is in place with its move; the installer's stage follows.
+    // Both files are staged before either is moved: the configuration file's writing and its
+    // move are its stage; the installer's temporary file (the second file created) begins
+    // the installer's stage.
     const int configMoved = FirstIndexOf(clean.history, Operation::kMove);
+    const int installerStaged = NthIndexOf(clean.history, Operation::kCreate, 2);
     const int firstSettingsWrite = FirstIndexOf(clean.history, Operation::kSettingsWrite);
-    ASSERT_GT(configMoved, 0);
+    ASSERT_GT(configMoved, installerStaged);
+    ASSERT_GT(installerStaged, 0);
     const std::wstring reason = DescribeSystemError(kInjected);
     FailEachOperation(
         SetUpLocalServer, "set-up", clean,
         [&](int k, const RunResult& run, const FaultRun& fixture, const std::string& context) {
             EXPECT_FALSE(run.outcome.succeeded) << context;
-            const wchar_t* stage = k <= configMoved ? L" (Kopieren der Konfigurationsdatei)."
-                                                    : L" (Kopieren der Update-Datei).";
+            const bool configStage = k < installerStaged || k == configMoved;
+            const wchar_t* stage = configStage ? L" (Kopieren der Konfigurationsdatei)."
+                                               : L" (Kopieren der Update-Datei).";
             EXPECT_EQ(run.outcome.message, reason + stage) << context;
             if (k <= firstSettingsWrite) {
                 EXPECT_EQ(run.settings, fixture.EarlierSettings()) << context;
