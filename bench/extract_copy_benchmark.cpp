@@ -1,12 +1,13 @@
 // Copies a generated installer of 1 GiB with the extract command and with the system's own
-// "copy" command, in the same run, and prints both times and their ratio.
+// "copy" command, in the same run, into an empty folder and over an earlier copy, and prints
+// the times and their ratios.
 #include <cstdio>
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/settings_store.h"
 #include "platform/unique_handle_win.h"
 #include "scratch_folder_win.h"
+#include "system_copy_win.h"
 #include "server/commands.h"
 #include "timing.h"
 
@@ -16,19 +17,6 @@ using namespace tarnwick;
 
 constexpr unsigned long long kInstallerSize = 1ull << 30;
 constexpr int kRounds = 3;
-
-// Settings are not touched by extract; this store only fills the context.
-class NoSettings final : public SettingsStore {
-  public:
-    void Attach(const std::wstring&, const std::wstring&) override {}
-    bool IsAttached() const override { return true; }
-    Result<std::wstring> ReadSetting(const std::wstring&, const std::wstring&) override {
-        return std::wstring();
-    }
-    Status WriteSetting(const std::wstring&, const std::wstring&, const std::wstring&) override {
-        return std::nullopt;
-    }
-};
 
 bool WriteInstaller(const std::wstring& path) {
     const UniqueFile file(
@@ -44,23 +32,6 @@ bool WriteInstaller(const std::wstring& path) {
                        nullptr) != 0;
     }
     return ok;
-}
-
-bool SystemCopy(const std::wstring& source, const std::wstring& target) {
-    std::wstring command = L"cmd /c copy /y \"" + source + L"\" \"" + target + L"\" >nul";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        return false;
-    }
-    const UniqueHandle thread(process.hThread);
-    const UniqueHandle copy(process.hProcess);
-    WaitForSingleObject(copy.get(), INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(copy.get(), &code);
-    return code == 0;
 }
 
 }  // namespace
@@ -82,28 +53,33 @@ int main() {
     }
 
     auto files = CreateSystemFileSystem();
-    NoSettings settings;
+    bench::NoSettings settings;
     const CommandContext context{*files, settings,      AnsiCodePage(),           program,
                                  target, L"update.ini", L"http://unused.invalid/"};
-    const auto medians = bench::MediansOfAlternatingRounds(
-        kRounds, [&] { return ExtractInstaller(context).succeeded; },
-        [&] { return SystemCopy(program + L"BigSetup.exe", system + L"BigSetup.exe"); });
-    DeleteFileW((program + L"BigSetup.exe").c_str());
+    const std::wstring installer = program + L"BigSetup.exe";
+    auto extract = [&] { return ExtractInstaller(context).succeeded; };
+    auto copy = [&] { return bench::SystemCopy(installer, system + L"BigSetup.exe"); };
+    auto empty = [&] {
+        DeleteFileW((target + L"BigSetup.exe").c_str());
+        DeleteFileW((system + L"BigSetup.exe").c_str());
+    };
+    const auto intoEmpty = bench::MediansOfAlternatingRounds(kRounds, extract, copy, empty);
+    const auto overEarlier = bench::MediansOfAlternatingRounds(kRounds, extract, copy);
+    DeleteFileW(installer.c_str());
     DeleteFileW((program + L"update.ini").c_str());
-    DeleteFileW((target + L"BigSetup.exe").c_str());
-    DeleteFileW((system + L"BigSetup.exe").c_str());
+    empty();
     RemoveDirectoryW(program.c_str());
     RemoveDirectoryW(target.c_str());
     RemoveDirectoryW(system.c_str());
-    if (!medians) {
+    if (!intoEmpty || !overEarlier) {
         std::fprintf(stderr, "a copy failed\n");
         return 1;
     }
-    const double tarnwick = medians->first;
-    const double cmd = medians->second;
     std::printf("1 GiB installer, median of %d rounds\n", kRounds);
-    std::printf("  extract command:     %.3f s\n", tarnwick);
-    std::printf("  cmd /c copy:         %.3f s\n", cmd);
-    std::printf("  ratio extract/copy:  %.3f\n", tarnwick / cmd);
+    for (const auto& [name, medians] : {std::pair{"into an empty folder", *intoEmpty},
+                                        std::pair{"over an earlier copy", *overEarlier}}) {
+        std::printf("  %s: extract %.3f s, cmd /c copy %.3f s, ratio %.2f\n", name,
+                    medians.first, medians.second, medians.first / medians.second);
+    }
     return 0;
 }

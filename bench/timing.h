@@ -26,15 +26,23 @@ struct MedianPair {
 };
 
 // Times `first` and `second` once a round, alternating which runs first so that neither
-// always runs with the cache the other warmed; each returns false when it failed. Nullopt
-// when a run failed.
-template <typename First, typename Second>
-std::optional<MedianPair> MediansOfAlternatingRounds(int rounds, First first, Second second) {
+// always runs with the cache the other warmed; each returns false when it failed. Before
+// each timed run, untimed, `prepare` runs (to empty a target folder, say). Nullopt when a
+// run failed.
+template <typename First, typename Second, typename Prepare>
+std::optional<MedianPair> MediansOfAlternatingRounds(int rounds, First first, Second second,
+                                                     Prepare prepare) {
     std::vector<double> firstTimes;
     std::vector<double> secondTimes;
     bool ok = true;
-    auto runFirst = [&] { firstTimes.push_back(Seconds([&] { ok = first() && ok; })); };
-    auto runSecond = [&] { secondTimes.push_back(Seconds([&] { ok = second() && ok; })); };
+    auto runFirst = [&] {
+        prepare();
+        firstTimes.push_back(Seconds([&] { ok = first() && ok; }));
+    };
+    auto runSecond = [&] {
+        prepare();
+        secondTimes.push_back(Seconds([&] { ok = second() && ok; }));
+    };
     for (int round = 0; round < rounds && ok; ++round) {
         if (round % 2 == 0) {
             runFirst();
@@ -46,6 +54,11 @@ std::optional<MedianPair> MediansOfAlternatingRounds(int rounds, First first, Se
     }
     if (!ok) return std::nullopt;
     return MedianPair{Median(firstTimes), Median(secondTimes)};
+}
+
+template <typename First, typename Second>
+std::optional<MedianPair> MediansOfAlternatingRounds(int rounds, First first, Second second) {
+    return MediansOfAlternatingRounds(rounds, first, second, [] {});
 }
 
 }  // namespace tarnwick::bench

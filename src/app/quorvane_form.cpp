@@ -1,6 +1,7 @@
 #include "app/quorvane_form.h"
 
 #include "app/installation.h"
+#include "app/progress_text.h"
 #include "app/texts.h"
 #include "platform/token_splitter.h"
 #include "server/command_texts.h"
@@ -26,7 +27,8 @@ frmQuorvane::frmQuorvane(View& view, std::wstring argumentText, Services service
     : view_(view),
       argumentText_(std::move(argumentText)),
       services_(std::move(services)),
-      probes_(services_.createProbeRunner()) {}
+      probes_(services_.createProbeRunner()),
+      commands_(services_.createCommandRunner()) {}
 
 LoadOutcome frmQuorvane::Form_Load() {
     std::wstring arguments = argumentText_;
@@ -106,12 +108,15 @@ void frmQuorvane::txtUpdateFolder_Change() {
 }
 
 void frmQuorvane::probe_Finished() {
+    if (state_.CommandRunning) return;
     if (TakeProbeOutcome()) RefreshButtons();
 }
 
 // Takes a result that arrived without its notice being handled (during a message box, say),
-// starts the next probe, and takes its result at once when it was quick enough.
+// starts the next probe, and takes its result at once when it was quick enough. While a
+// command runs, the folder stays as the command found it.
 void frmQuorvane::tmrHelp_Timer() {
+    if (state_.CommandRunning) return;
     probe_Finished();
     CheckUpdateFolder();
     probe_Finished();
@@ -125,19 +130,63 @@ CommandContext frmQuorvane::CommandContextNow() {
 
 void frmQuorvane::Finish(const CommandOutcome& outcome) {
     view_.ShowMessage(outcome.message, outcome.icon, texts::kDefaultTitle);
-    if (outcome.succeeded) view_.CloseWindow();
+    if (outcome.succeeded) {
+        view_.CloseWindow();
+    } else {
+        view_.FocusFolderField();
+    }
 }
 
 bool frmQuorvane::RefuseRelativeFolder() {
     if (services_.files.IsFullPath(state_.UpdateFolder)) return false;
     view_.ShowMessage(texts::kNotFullPathBefore + state_.UpdateFolder + texts::kNotFullPathAfter,
                       MessageIcon::kExclamation, texts::kDefaultTitle);
+    view_.FocusFolderField();
     return true;
+}
+
+void frmQuorvane::RunCommand(CommandOutcome (*command)(const CommandContext&)) {
+    copy_ = std::make_shared<CopyMonitor>();
+    CommandContext context = CommandContextNow();
+    context.progress = [copy = copy_](std::uint64_t copied, std::uint64_t total) {
+        return copy->Report(copied, total);
+    };
+    state_.CommandRunning = true;
+    commandStarted_ = services_.clock();
+    view_.SetBusy(true);
+    commands_->Start([command, context = std::move(context)] { return command(context); });
+    // A runner that ran it in line has its outcome already.
+    command_Finished();
+}
+
+void frmQuorvane::command_Finished() {
+    if (!state_.CommandRunning) return;
+    auto outcome = commands_->TakeOutcome();
+    if (!outcome) return;
+    state_.CommandRunning = false;
+    view_.HideProgress();
+    view_.SetBusy(false);
+    Finish(*outcome);
+}
+
+void frmQuorvane::progress_Timer() {
+    // A copy that ends well within a second shows nothing new.
+    constexpr std::chrono::milliseconds kQuietTime{700};
+    if (!state_.CommandRunning) return;
+    const auto elapsed = services_.clock() - commandStarted_;
+    const auto [copied, total] = copy_->Progress();
+    if (elapsed < kQuietTime || total == 0) return;
+    view_.ShowProgress(static_cast<int>(copied * 100 / total),
+                       CopyProgressText(copied, total, elapsed));
+}
+
+void frmQuorvane::cmdCancelCopy_Click() {
+    if (state_.CommandRunning) copy_->RequestCancel();
 }
 
 void frmQuorvane::cmdSetup_Click() {
     if (!state_.FolderWritable || RefuseRelativeFolder()) return;
-    Finish(SetUpLocalServer(CommandContextNow()));
+    RunCommand(SetUpLocalServer);
 }
 
 void frmQuorvane::cmdReset_Click() { Finish(ResetToInternet(CommandContextNow())); }
@@ -147,7 +196,7 @@ void frmQuorvane::cmdCopy_Click() {
     // probe did not pass (the empty field gives "\", the root of the current drive) is no
     // target for the installer.
     if (!state_.FolderWritable || RefuseRelativeFolder()) return;
-    Finish(ExtractInstaller(CommandContextNow()));
+    RunCommand(ExtractInstaller);
 }
 
 void frmQuorvane::cmdBrowse_Click() {

@@ -3,9 +3,11 @@
 // services it is given, so that it runs in unit tests as it runs in the program.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "app/command_runner.h"
 #include "app/probe_runner.h"
 #include "app/services.h"
 #include "app/view.h"
@@ -22,6 +24,7 @@ struct FormState {
     std::wstring UpdateFolder;
     bool FolderWritable = false;
     bool InstallerKnown = false;
+    bool CommandRunning = false;  // set-up or extract runs off the window's thread
 };
 
 enum class LoadOutcome { kShowWindow, kEndProcess };
@@ -43,6 +46,12 @@ class frmQuorvane {
     void txtUpdateFolder_Change();
     // A probe that the tick started has finished.
     void probe_Finished();
+    // The command that a click started has finished.
+    void command_Finished();
+    // Ticks of the progress timer, which runs while a command runs.
+    void progress_Timer();
+    // "Abbrechen" of the progress of a long copy.
+    void cmdCancelCopy_Click();
 
     const FormState& State() const { return state_; }
 
@@ -57,6 +66,8 @@ class frmQuorvane {
     // Shows why the folder cannot be a target and returns true when it is not a full path:
     // the window's current folder is no place that the user chose.
     bool RefuseRelativeFolder();
+    // Starts set-up or extract off the window's thread.
+    void RunCommand(CommandOutcome (*command)(const CommandContext&));
     // Shows the outcome of a command and closes the window when it succeeded.
     void Finish(const CommandOutcome& outcome);
     CommandContext CommandContextNow();
@@ -68,6 +79,9 @@ class frmQuorvane {
     std::unique_ptr<RegistryReader> registryReader_;
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<ProbeRunner> probes_;
+    std::unique_ptr<CommandRunner> commands_;
+    std::shared_ptr<CopyMonitor> copy_;  // the running command's copy
+    std::chrono::steady_clock::time_point commandStarted_;
 };
 
 }  // namespace tarnwick

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include <chrono>
+
+#include "app/command_runner.h"
 #include "app/probe_runner.h"
 #include "platform/file_system.h"
 #include "platform/registry_reader.h"
@@ -19,8 +22,12 @@ struct Services {
     FileSystem& files;
     unsigned codePage;           // of the updater configuration file
     std::wstring programFolder;  // ends in "\"
-    // The window's write probes; TarnwickCmd probes once, in line, and leaves it empty.
+    // The window's write probes and commands; TarnwickCmd runs both in line and leaves them
+    // empty.
     std::function<std::unique_ptr<ProbeRunner>()> createProbeRunner = {};
+    std::function<std::unique_ptr<CommandRunner>()> createCommandRunner = {};
+    // The time, for the progress of a long copy.
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 }  // namespace tarnwick

@@ -43,5 +43,6 @@ inline constexpr wchar_t kSetupCaption[] = L"Server &festlegen";
 inline constexpr wchar_t kResetCaption[] = L"Server &zurücksetzen";
 inline constexpr wchar_t kCopyCaption[] = L"Update e&xtrahieren";
 inline constexpr wchar_t kCancelCaption[] = L"Abbrechen";
+inline constexpr wchar_t kProgressTitle[] = L"Die Update-Datei wird in das Verzeichnis kopiert …";
 
 }  // namespace tarnwick::texts

@@ -123,6 +123,64 @@ TEST_F(SharedFolderTest, TheWindowKeepsAnsweringWhileTheServerIsSlowToAnswer) {
     EXPECT_EQ(folder.Listing(), L"") << "the probe file is gone";
 }
 
+// A long copy in the window: it shows its progress in a window of its own while the main
+// window paints but takes no input; "Abbrechen" leaves the folder exactly as it was, writes
+// no setting, says so and leaves the window open.
+TEST_F(SharedFolderTest, TheWindowShowsALongCopyAndCancelsIt) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*slow);
+    target.Write(kConfigName, "earlier configuration");
+    target.Write(kInstallerName, "earlier installer");
+    auto process = StartWindow();
+    program_.Write(kInstallerName, std::string(16 << 20, 'L'));
+    process->Type(kTxtUpdateFolder, target.Path());
+    ASSERT_TRUE(process->WaitForEnabled(kCmdSetup, true));
+    process->Click(kCmdSetup);
+
+    HWND progress = process->WaitForProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(process->Window())) << "no input while the command runs";
+    DWORD_PTR answer = 0;
+    EXPECT_NE(
+        SendMessageTimeoutW(process->Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1500, &answer), 0)
+        << "the main window goes on answering";
+    wchar_t text[256] = {};
+    Eventually([&] { return GetDlgItemTextW(progress, kLblProgress, text, 256) > 0; });
+    EXPECT_NE(std::wstring(text).find(L" von 16,8 MB kopiert"), std::wstring::npos) << Utf8(text);
+    PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+
+    const MessageBoxContent box = process->ExpectMessageBox();
+    EXPECT_EQ(box.text, L"Der Vorgang wurde abgebrochen (Kopieren der Update-Datei).");
+    EXPECT_EQ(box.icon, BoxIcon::kExclamation);
+    EXPECT_FALSE(process->HasEnded());
+    EXPECT_TRUE(Eventually([&] { return IsWindowEnabled(process->Window()) != FALSE; }));
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_EQ(target.Read(kConfigName), "earlier configuration");
+    EXPECT_EQ(target.Read(kInstallerName), "earlier installer");
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
+}
+
+TEST_F(SharedFolderTest, TheWindowCompletesALongCopyWithItsProgressShown) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*slow);
+    auto process = StartWindow();
+    const std::string installer(16 << 20, 'L');
+    program_.Write(kInstallerName, installer);
+    process->Type(kTxtUpdateFolder, target.Path());
+    ASSERT_TRUE(process->WaitForEnabled(kCmdCopy, true));
+    process->Click(kCmdCopy);
+    EXPECT_NE(process->WaitForProgressWindow(), nullptr);
+    EXPECT_EQ(process->ExpectMessageBox().text,
+              L"Die Installationsdatei für die Aktualisierung wurde extrahiert!");
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe");
+    EXPECT_TRUE(target.Read(kInstallerName) == installer);
+}
+
 // Two administrators, or a script started on several machines, set up one folder at once
 // from two builds: every run succeeds or fails clearly, and the folder always holds one
 // run's pair, whole, with nothing left over.

@@ -170,6 +170,15 @@ HWND TarnwickProcess::WaitForMessageBox() {
     return box;
 }
 
+HWND TarnwickProcess::WaitForProgressWindow() const {
+    HWND progress = nullptr;
+    Eventually([&] {
+        progress = FindTopLevel(controls::kProgressWindowClass);
+        return progress != nullptr || HasEnded();
+    });
+    return progress;
+}
+
 MessageBoxContent TarnwickProcess::ReadMessageBox(HWND box) const {
     MessageBoxContent content;
     content.title = WindowText(box);

@@ -31,6 +31,8 @@ class TarnwickProcess {
     HWND WaitForWindow();
     // The open message box, or null when none appeared while the process ran.
     HWND WaitForMessageBox();
+    // The progress window of a long copy, or null when none appeared while the process ran.
+    HWND WaitForProgressWindow() const;
     MessageBoxContent ReadMessageBox(HWND box) const;
     // Presses OK.
     void AnswerMessageBox(HWND box) const;

@@ -11,7 +11,7 @@
 
 #include "app/services.h"
 #include "support/fakes.h"
-#include "support/inline_probe_runner.h"
+#include "support/inline_runners.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick::testing {
@@ -30,7 +30,8 @@ class FakeInstallation {
                         *files,
                         1252,
                         program.Path(),
-                        [this] { return std::make_unique<InlineProbeRunner>(*files); }};
+                        [this] { return std::make_unique<InlineProbeRunner>(*files); },
+                        [] { return std::make_unique<InlineCommandRunner>(); }};
     }
 
     // The settings store created last; it outlives whoever used it.

@@ -108,6 +108,11 @@ class FakeView final : public View {
         return pickerAnswer;
     }
     void CloseWindow() override { closed = true; }
+    void SetBusy(bool isBusy) override { busy = isBusy; }
+    void ShowProgress(int percent, const std::wstring& text) override {
+        progress.push_back({percent, text});
+    }
+    void HideProgress() override { progressHidden = true; }
 
     std::wstring folder;
     std::map<int, std::wstring> info;
@@ -117,6 +122,9 @@ class FakeView final : public View {
     Result<std::wstring> pickerAnswer = std::wstring();
     bool folderFocused = false;
     bool closed = false;
+    bool busy = false;
+    std::vector<std::pair<int, std::wstring>> progress;  // as shown, in order
+    bool progressHidden = false;
     // Runs while a message box or the picker is open, as the timer's ticks do.
     std::function<void()> whileModal;
 };

@@ -5,7 +5,7 @@
 #include "support/case_name.h"
 #include "support/fakes.h"
 #include "support/faulty_file_system.h"
-#include "support/inline_probe_runner.h"
+#include "support/inline_runners.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick {
@@ -88,11 +88,12 @@ TEST_P(ProbeFieldTest, TakesTheFieldCleanedAndEndingInOneBackslash) {
     FaultyFileSystem files(*system);
     CallLog log;
     FakeView view;
-    frmQuorvane form(view, L"A B http://u/ c.ini",
-                     Services{[&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
-                              [&] { return std::make_unique<FakeSettingsStore>(log); }, files, 1252,
-                              folder.Path(),
-                              [&] { return std::make_unique<testing::InlineProbeRunner>(files); }});
+    frmQuorvane form(
+        view, L"A B http://u/ c.ini",
+        Services{[&] { return std::make_unique<FakeRegistryReader>(log, L"1"); },
+                 [&] { return std::make_unique<FakeSettingsStore>(log); }, files, 1252,
+                 folder.Path(), [&] { return std::make_unique<testing::InlineProbeRunner>(files); },
+                 [] { return std::make_unique<testing::InlineCommandRunner>(); }});
     ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
     const int createsBefore = files.Count(Operation::kCreate);
     view.folder = Expand(GetParam().field, root);

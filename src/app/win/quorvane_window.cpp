@@ -146,6 +146,10 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
             PostMessageW(window, controls::kProbeFinishedMessage, 0, 0);
         });
     };
+    services.createCommandRunner = [window = window_] {
+        return CreateBackgroundCommandRunner(
+            [window] { PostMessageW(window, controls::kCommandFinishedMessage, 0, 0); });
+    };
     form_ = std::make_unique<frmQuorvane>(*this, std::move(argumentText), std::move(services));
     LoadOutcome outcome = LoadOutcome::kEndProcess;
     if (!Guarded([&] { outcome = form_->Form_Load(); })) return exitCode_;
@@ -160,7 +164,8 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
 }
 
 bool QuorvaneWindow::Create() {
-    const INITCOMMONCONTROLSEX commonControls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    const INITCOMMONCONTROLSEX commonControls{sizeof(INITCOMMONCONTROLSEX),
+                                              ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&commonControls);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -236,8 +241,9 @@ int QuorvaneWindow::RunMessageLoop() {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // No button is the default button: Enter presses none.
         if (window_ != nullptr && IsEnterKey(message, window_)) continue;
-        // Tab, Esc and Alt with a button's letter work as in a dialog.
+        // Tab, Esc and Alt with a button's letter work as in a dialog, in either window.
         if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
+        if (progress_ && IsDialogMessageW(progress_->Handle(), &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -275,9 +281,13 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_TIMER:
             if (wParam == controls::kTmrHelp) OnTimer();
+            if (wParam == controls::kTmrProgress) Guarded([this] { form_->progress_Timer(); });
             return 0;
         case controls::kProbeFinishedMessage:
             OnProbeFinished();
+            return 0;
+        case controls::kCommandFinishedMessage:
+            OnCommandFinished();
             return 0;
         case WM_CTLCOLORSTATIC:
             return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -285,7 +295,8 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_CLOSE:
-            DestroyWindow(window_);
+            // A running command ends first; its progress window offers "Abbrechen".
+            if (!busy_) DestroyWindow(window_);
             return 0;
         case WM_DESTROY:
             KillTimer(window_, controls::kTmrHelp);
@@ -335,6 +346,11 @@ void QuorvaneWindow::OnProbeFinished() {
     Guarded([this] { form_->probe_Finished(); });
 }
 
+void QuorvaneWindow::OnCommandFinished() {
+    if (!loaded_ || failed_) return;
+    Guarded([this] { form_->command_Finished(); });
+}
+
 void QuorvaneWindow::OnTimer() {
     if (!loaded_ || failed_) return;
     Guarded([this] { form_->tmrHelp_Timer(); });
@@ -371,6 +387,28 @@ bool QuorvaneWindow::Guarded(Handler&& handler) {
     }
     return false;
 }
+
+void QuorvaneWindow::SetBusy(bool busy) {
+    busy_ = busy;
+    EnableWindow(window_, busy ? FALSE : TRUE);
+    if (busy) {
+        SetTimer(window_, controls::kTmrProgress, controls::kProgressInterval, nullptr);
+    } else {
+        KillTimer(window_, controls::kTmrProgress);
+        SetForegroundWindow(window_);
+    }
+}
+
+void QuorvaneWindow::ShowProgress(int percent, const std::wstring& text) {
+    if (!progress_) {
+        progress_ = std::make_unique<ProgressWindow>(instance_, window_, font_.get(), dpi_, [this] {
+            Guarded([this] { form_->cmdCancelCopy_Click(); });
+        });
+    }
+    progress_->Update(percent, text);
+}
+
+void QuorvaneWindow::HideProgress() { progress_.reset(); }
 
 void QuorvaneWindow::EndWithUnexpectedError(const std::wstring& description) {
     failed_ = true;

@@ -8,6 +8,7 @@
 
 #include "app/quorvane_form.h"
 #include "app/view.h"
+#include "app/win/progress_window.h"
 #include "platform/unique_handle_win.h"
 
 namespace tarnwick {
@@ -32,6 +33,9 @@ class QuorvaneWindow final : public View {
                      const std::wstring& title) override;
     Result<std::wstring> PickFolder(const std::wstring& title) override;
     void CloseWindow() override;
+    void SetBusy(bool busy) override;
+    void ShowProgress(int percent, const std::wstring& text) override;
+    void HideProgress() override;
 
   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -46,6 +50,7 @@ class QuorvaneWindow final : public View {
     void OnCommand(int id, HWND control);
     void OnFolderChange();
     void OnProbeFinished();
+    void OnCommandFinished();
     void OnTimer();
     LRESULT OnColorStatic(HDC context, HWND control);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
@@ -63,6 +68,8 @@ class QuorvaneWindow final : public View {
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     UniqueFont font_;
     std::unique_ptr<frmQuorvane> form_;
+    std::unique_ptr<ProgressWindow> progress_;
+    bool busy_ = false;    // a command runs: the window takes no input
     bool loaded_ = false;  // the start-up sequence has completed: events may run
     bool failed_ = false;  // an unexpected error is being reported
     int exitCode_ = 0;

@@ -1,0 +1,38 @@
+#include "app/progress_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tarnwick {
+namespace {
+
+// Megabytes with one decimal, with a German decimal comma.
+std::wstring Megabytes(std::uint64_t bytes) {
+    wchar_t text[32];
+    std::swprintf(text, std::size(text), L"%.1f", static_cast<double>(bytes) / 1e6);
+    std::wstring result = text;
+    const auto point = result.find(L'.');
+    if (point != std::wstring::npos) result[point] = L',';
+    return result;
+}
+
+std::wstring TimeLeft(double seconds) {
+    if (seconds < 1.5) return L"gleich fertig";
+    if (seconds < 90) {
+        return L"noch etwa " + std::to_wstring(std::lround(seconds)) + L" Sekunden";
+    }
+    return L"noch etwa " + std::to_wstring(std::lround(seconds / 60)) + L" Minuten";
+}
+
+}  // namespace
+
+std::wstring CopyProgressText(std::uint64_t copied, std::uint64_t total,
+                              std::chrono::steady_clock::duration elapsed) {
+    std::wstring text = Megabytes(copied) + L" von " + Megabytes(total) + L" MB kopiert";
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    if (copied == 0 || seconds <= 0) return text;
+    const double rate = static_cast<double>(copied) / seconds;
+    return text + L", " + TimeLeft(static_cast<double>(total - copied) / rate);
+}
+
+}  // namespace tarnwick
