@@ -7,8 +7,8 @@
 #include "platform/code_page.h"
 #include "platform/unique_handle_win.h"
 #include "scratch_folder_win.h"
-#include "system_copy_win.h"
 #include "server/commands.h"
+#include "system_copy_win.h"
 #include "timing.h"
 
 namespace {
@@ -78,8 +78,8 @@ int main() {
     std::printf("1 GiB installer, median of %d rounds\n", kRounds);
     for (const auto& [name, medians] : {std::pair{"into an empty folder", *intoEmpty},
                                         std::pair{"over an earlier copy", *overEarlier}}) {
-        std::printf("  %s: extract %.3f s, cmd /c copy %.3f s, ratio %.2f\n", name,
-                    medians.first, medians.second, medians.first / medians.second);
+        std::printf("  %s: extract %.3f s, cmd /c copy %.3f s, ratio %.2f\n", name, medians.first,
+                    medians.second, medians.first / medians.second);
     }
     return 0;
 }

@@ -19,22 +19,26 @@ Error NotRepresentable(const std::wstring& folder) {
 
 }  // namespace
 
-std::string ReplaceOccurrences(std::string_view line, std::string_view find,
-                               std::string_view replacement, const CodePageLayout& layout) {
-    if (find.empty()) return std::string(line);
-    std::string changed;
-    std::size_t copied = 0;    // everything before this is in `changed`
+void AppendReplacingOccurrences(std::string& out, std::string_view line, std::string_view find,
+                                std::string_view replacement, const CodePageLayout& layout) {
+    std::size_t copied = 0;    // everything before this is in `out`
     std::size_t boundary = 0;  // a character boundary at or after `copied`
-    for (;;) {
+    while (!find.empty()) {
         const std::size_t hit = line.find(find, boundary);
         if (hit == std::string_view::npos) break;
         while (boundary < hit) boundary += CharacterLength(layout, line, boundary);
         if (boundary != hit) continue;  // inside a multi-byte character: search on from here
-        changed.append(line.substr(copied, hit - copied));
-        changed.append(replacement);
+        out.append(line.substr(copied, hit - copied));
+        out.append(replacement);
         copied = boundary = hit + find.size();
     }
-    changed.append(line.substr(copied));
+    out.append(line.substr(copied));
+}
+
+std::string ReplaceOccurrences(std::string_view line, std::string_view find,
+                               std::string_view replacement, const CodePageLayout& layout) {
+    std::string changed;
+    AppendReplacingOccurrences(changed, line, find, replacement, layout);
     return changed;
 }
 
@@ -54,18 +58,23 @@ Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& requ
 
     std::wstring installerName;
     auto write = [&](OutputFile& target) -> Status {
+        // Lines are viewed in the reader's buffer and changed straight into the block that is
+        // written next, so that no line costs an allocation of its own.
         LineReader reader(*source.value());
-        std::string line;
+        std::string_view line;
         std::string pending;
+        pending.reserve(kFlushSize + 64 * 1024);
         for (;;) {
             auto more = reader.Next(line);
             if (!more.ok()) return more.error();
             if (!more.value()) break;
-            std::string changed = ReplaceOccurrences(line, find, *replacement, *layout);
+            const std::size_t start = pending.size();
+            AppendReplacingOccurrences(pending, line, find, *replacement, *layout);
+            const std::string_view changed = std::string_view(pending).substr(start);
             if (auto value = InstallerEntryValue(changed, request.codePage, *layout)) {
                 installerName = std::move(*value);
             }
-            pending.append(changed).append(kLineEnd);
+            pending.append(kLineEnd);
             if (pending.size() >= kFlushSize) {
                 if (auto failure = target.Write(pending)) return failure;
                 pending.clear();

@@ -16,6 +16,9 @@ namespace tarnwick {
 // code page so that no match starts inside a multi-byte character.
 std::string ReplaceOccurrences(std::string_view line, std::string_view find,
                                std::string_view replacement, const CodePageLayout& layout);
+// The same, appended to `out`: no allocation of its own per line.
+void AppendReplacingOccurrences(std::string& out, std::string_view line, std::string_view find,
+                                std::string_view replacement, const CodePageLayout& layout);
 
 struct RewriteRequest {
     std::wstring sourceFolder;      // the program folder, ending in "\"

@@ -23,6 +23,13 @@ Status LineReader::Fill() {
 }
 
 Result<bool> LineReader::Next(std::string& line) {
+    std::string_view view;
+    auto more = Next(view);
+    if (more.ok() && more.value()) line.assign(view);
+    return more;
+}
+
+Result<bool> LineReader::Next(std::string_view& line) {
     std::size_t searchFrom = position_;
     for (;;) {
         const std::size_t carriageReturn = buffer_.find('\r', searchFrom);
@@ -30,14 +37,14 @@ Result<bool> LineReader::Next(std::string& line) {
         const bool complete = carriageReturn != std::string::npos &&
                               (carriageReturn + 1 < buffer_.size() || endOfFile_);
         if (complete) {
-            line.assign(buffer_, position_, carriageReturn - position_);
+            line = std::string_view(buffer_).substr(position_, carriageReturn - position_);
             position_ = carriageReturn + 1;
             if (position_ < buffer_.size() && buffer_[position_] == '\n') ++position_;
             return true;
         }
         if (endOfFile_) {
             if (position_ == buffer_.size()) return false;
-            line.assign(buffer_, position_, std::string::npos);
+            line = std::string_view(buffer_).substr(position_);
             position_ = buffer_.size();
             return true;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -14,6 +15,8 @@ class LineReader {
 
     // Stores the next line, without its end, in `line`. False at the end of the file.
     Result<bool> Next(std::string& line);
+    // The same without a copy: `line` views the reader's buffer until the next call.
+    Result<bool> Next(std::string_view& line);
 
   private:
     Status Fill();

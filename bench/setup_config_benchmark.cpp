@@ -1,0 +1,74 @@
+// Sets up a local update server from a generated configuration file of 100 MB (one line in
+// three holds the default URL) and a small installer, and copies the same file with the
+// system's "copy", in the same run; prints both times and their ratio.
+#include <cstdio>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/unique_handle_win.h"
+#include "scratch_folder_win.h"
+#include "server/commands.h"
+#include "system_copy_win.h"
+#include "timing.h"
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr std::size_t kConfigSize = 100u << 20;
+constexpr int kRounds = 5;
+constexpr char kUrl[] = "http://updates.example.invalid/app/";
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD count = 0;
+    return file &&
+           WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) !=
+               0 &&
+           count == bytes.size();
+}
+
+std::string GeneratedConfig() {
+    std::string config = "[Update]\r\nServerFileName=\"Setup.exe\"\r\n";
+    for (int line = 0; config.size() < kConfigSize; ++line) {
+        config += line % 3 == 0 ? "Mirror" + std::to_string(line) + "=" + kUrl + "files/\r\n"
+                                : "Entry" + std::to_string(line) + "=some value of a line\r\n";
+    }
+    return config;
+}
+
+}  // namespace
+
+int main() {
+    const std::wstring program = bench::MakeScratchFolder(L"tarnwick-bench-setup-program");
+    const std::wstring target = bench::MakeScratchFolder(L"tarnwick-bench-setup-target");
+    const std::wstring system = bench::MakeScratchFolder(L"tarnwick-bench-setup-system");
+    if (!WriteBytes(program + L"update.ini", GeneratedConfig()) ||
+        !WriteBytes(program + L"Setup.exe", std::string(4096, 'S'))) {
+        std::fprintf(stderr, "could not write the configuration file\n");
+        return 1;
+    }
+    auto files = CreateSystemFileSystem();
+    bench::NoSettings settings;
+    const std::wstring url(kUrl, kUrl + sizeof(kUrl) - 1);
+    const CommandContext context{*files,        settings, AnsiCodePage(), program, target,
+                                 L"update.ini", url};
+    const auto medians = bench::MediansOfAlternatingRounds(
+        kRounds, [&] { return SetUpLocalServer(context).succeeded; },
+        [&] { return bench::SystemCopy(program + L"update.ini", system + L"update.ini"); });
+    for (const std::wstring& path :
+         {program + L"update.ini", program + L"Setup.exe", target + L"update.ini",
+          target + L"Setup.exe", system + L"update.ini"}) {
+        DeleteFileW(path.c_str());
+    }
+    for (const std::wstring& folder : {program, target, system}) RemoveDirectoryW(folder.c_str());
+    if (!medians) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+    std::printf("100 MB configuration file, median of %d rounds\n", kRounds);
+    std::printf("  set-up %.3f s, cmd /c copy %.3f s, ratio %.2f\n", medians->first,
+                medians->second, medians->first / medians->second);
+    return 0;
+}
