@@ -8,7 +8,7 @@ packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine
     xvfb xauth x11-apps imagemagick
-    fuse3 python3-fusepy
+    fuse3 python3-fusepy locales
 )
 
 missing=()

@@ -15,6 +15,21 @@ cmake --build --preset windows --target Tarnwick
 source scripts/wine-env.sh
 scripts/wine-prefix.sh
 
+# German, as on a German Windows: Wine takes the language of the system's own texts (the
+# reasons in Tarnwick's messages) from the locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+fi
+export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+# The title bar's buttons are glyphs of the Marlett font; the prefix gets it where Wine's
+# own font folder is not searched.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -f /usr/share/wine/fonts/marlett.ttf ] && [ ! -f "$fonts/marlett.ttf" ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+fi
+
 # The demo installation: Tarnwick.exe with the updater configuration file and installer
 # beside it, an installation record, and a folder that stands in for the LAN server.
 demo="build/demo"

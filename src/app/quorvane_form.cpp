@@ -21,6 +21,11 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& find, const std::
     return text;
 }
 
+// Whether the field holds nothing but blanks: no folder to find a problem with.
+bool TrimmedEmpty(const std::wstring& text) {
+    return text.find_first_not_of(L" \t") == std::wstring::npos;
+}
+
 }  // namespace
 
 frmQuorvane::frmQuorvane(View& view, std::wstring argumentText, Services services)
@@ -91,6 +96,8 @@ bool frmQuorvane::TakeProbeOutcome() {
     if (!outcome || outcome->folder != NormalizeFolder(view_.FolderText())) return false;
     state_.UpdateFolder = outcome->folder;
     state_.FolderWritable = !outcome->failure;
+    const bool typed = !TrimmedEmpty(view_.FolderText());
+    view_.ShowFolderProblem(outcome->failure && typed ? outcome->failure->description : L"");
     return true;
 }
 
@@ -200,7 +207,8 @@ void frmQuorvane::cmdCopy_Click() {
 }
 
 void frmQuorvane::cmdBrowse_Click() {
-    const std::wstring folder = ValueOrThrow(view_.PickFolder(texts::kWindowCaption));
+    const std::wstring folder =
+        ValueOrThrow(view_.PickFolder(texts::kWindowCaption, NormalizeFolder(view_.FolderText())));
     if (!folder.empty()) view_.SetFolderText(folder);
     view_.FocusFolderField();
 }

@@ -24,8 +24,13 @@ class View {
     // Modal, with one OK button.
     virtual void ShowMessage(const std::wstring& text, MessageIcon icon,
                              const std::wstring& title) = 0;
-    // The system's folder picker, owned by the window: the chosen folder, or the empty text.
-    virtual Result<std::wstring> PickFolder(const std::wstring& title) = 0;
+    // The system's folder picker, owned by the window and opened at `startFolder` where that
+    // exists: the chosen folder, or the empty text.
+    virtual Result<std::wstring> PickFolder(const std::wstring& title,
+                                            const std::wstring& startFolder) = 0;
+    // Why the folder in the field cannot take files, shown on the field without changing
+    // the layout; the empty text shows nothing.
+    virtual void ShowFolderProblem(const std::wstring& reason) = 0;
     // Unloads the window, which ends the program.
     virtual void CloseWindow() = 0;
     // While a command runs the window takes no input, but it paints and can show progress.

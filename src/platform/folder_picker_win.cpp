@@ -16,7 +16,7 @@ Error ComError(HRESULT result) {
 }  // namespace
 
 Result<std::wstring> PickFolder(std::intptr_t owner, std::int32_t /*flags*/,
-                                const std::wstring& title) {
+                                const std::wstring& title, const std::wstring& startFolder) {
     UniqueCom<IFileOpenDialog> dialog;
     HRESULT result = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                       IID_IFileOpenDialog, dialog.put_void());
@@ -29,6 +29,13 @@ Result<std::wstring> PickFolder(std::intptr_t owner, std::int32_t /*flags*/,
     if (FAILED(result)) return ComError(result);
     result = dialog->SetTitle(title.c_str());
     if (FAILED(result)) return ComError(result);
+    // A folder that does not exist (yet) leaves the picker where it would open anyway.
+    UniqueCom<IShellItem> start;
+    if (!startFolder.empty() &&
+        SUCCEEDED(SHCreateItemFromParsingName(startFolder.c_str(), nullptr, IID_IShellItem,
+                                              start.put_void()))) {
+        dialog->SetFolder(start.get());
+    }
     result = dialog->Show(reinterpret_cast<HWND>(owner));
     if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::wstring();
     if (FAILED(result)) return ComError(result);

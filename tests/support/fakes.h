@@ -103,12 +103,15 @@ class FakeView final : public View {
                      const std::wstring& title) override {
         messages.push_back({text, icon, title});
     }
-    Result<std::wstring> PickFolder(const std::wstring& title) override {
+    Result<std::wstring> PickFolder(const std::wstring& title,
+                                    const std::wstring& startFolder) override {
         pickerTitles.push_back(title);
+        pickerStarts.push_back(startFolder);
         return pickerAnswer;
     }
     void CloseWindow() override { closed = true; }
     void SetBusy(bool isBusy) override { busy = isBusy; }
+    void ShowFolderProblem(const std::wstring& reason) override { folderProblem = reason; }
     void ShowProgress(int percent, const std::wstring& text) override {
         progress.push_back({percent, text});
     }
@@ -119,6 +122,8 @@ class FakeView final : public View {
     std::map<Button, bool> enabled;
     std::vector<ShownMessage> messages;
     std::vector<std::wstring> pickerTitles;
+    std::vector<std::wstring> pickerStarts;
+    std::wstring folderProblem;
     Result<std::wstring> pickerAnswer = std::wstring();
     bool folderFocused = false;
     bool closed = false;

@@ -158,6 +158,19 @@ TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
     EXPECT_EQ(view_.enabled.count(Button::kBrowse), 0u);
 }
 
+// When the probe fails, the field says why; a folder that passes, or an empty field, shows
+// nothing.
+TEST_F(FormTest, TheFieldNamesTheProbesReason) {
+    frmQuorvane& form = Loaded();
+    TypeAndTick(form, target.Path() + L"missing");
+    EXPECT_EQ(view_.folderProblem, DescribeSystemError(win32_error::kPathNotFound));
+    TypeAndTick(form, target.Path());
+    EXPECT_EQ(view_.folderProblem, L"");
+    TypeAndTick(form, target.Path() + L"missing");
+    TypeAndTick(form, L" ");
+    EXPECT_EQ(view_.folderProblem, L"");
+}
+
 TEST_F(FormTest, CopyStaysDisabledWithoutInstallerEntry) {
     program.Write(L"update.ini", "[Update]\r\n");
     frmQuorvane& form = Loaded();
@@ -284,6 +297,8 @@ TEST_F(FormTest, PickerFillsTheFieldOrKeepsItAndFocusesIt) {
     EXPECT_TRUE(view_.folderFocused);
     EXPECT_EQ(view_.pickerTitles,
               (std::vector<std::wstring>{L"Updates  konfigurieren", L"Updates  konfigurieren"}));
+    EXPECT_EQ(view_.pickerStarts, (std::vector<std::wstring>{L"\\", L"\\\\server\\updates\\"}))
+        << "the picker opens at the folder in the field";
     view_.pickerAnswer = SystemError(win32_error::kAccessDenied);
     EXPECT_THROW(form.cmdBrowse_Click(), UnexpectedError);
 }

@@ -164,8 +164,8 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
 }
 
 bool QuorvaneWindow::Create() {
-    const INITCOMMONCONTROLSEX commonControls{sizeof(INITCOMMONCONTROLSEX),
-                                              ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    const INITCOMMONCONTROLSEX commonControls{
+        sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&commonControls);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -193,7 +193,23 @@ void QuorvaneWindow::CreateControls() {
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_,
                         nullptr);
     }
+    CreateFolderTooltip();
     PlaceControls();
+}
+
+// A tooltip on the folder field, silent until a probe names a problem with the folder.
+void QuorvaneWindow::CreateFolderTooltip() {
+    tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                               window_, nullptr, instance_, nullptr);
+    if (tooltip_ == nullptr) return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(controls::kTxtUpdateFolder));
+    tool.lpszText = folderProblem_.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
 }
 
 void QuorvaneWindow::PlaceControls() {
@@ -291,6 +307,12 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_CTLCOLORSTATIC:
             return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            return 0;
+        case WM_GETMINMAXINFO:
+            OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
@@ -344,6 +366,31 @@ void QuorvaneWindow::OnFolderChange() {
 void QuorvaneWindow::OnProbeFinished() {
     if (!loaded_ || failed_) return;
     Guarded([this] { form_->probe_Finished(); });
+}
+
+// As a dialog does: the control that had the focus gets it back when the window is active
+// again, after a message box, the task bar or another window; a dialog without a focused
+// control would take a bare letter as a button's access key.
+void QuorvaneWindow::OnActivate(bool active) {
+    if (!active) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(window_, focus)) focused_ = focus;
+        return;
+    }
+    if (focused_ != nullptr && IsWindow(focused_) && IsWindowEnabled(focused_)) {
+        SetFocus(focused_);
+    } else {
+        FocusFolderField();
+    }
+}
+
+// The window cannot be made so small that its controls leave the view.
+void QuorvaneWindow::OnGetMinMaxInfo(MINMAXINFO& limits) const {
+    RECT frame{0, 0, ToPixels(kClientWidth, dpi_), ToPixels(kClientHeight, dpi_)};
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
+    const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
+    AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi_);
+    limits.ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void QuorvaneWindow::OnCommandFinished() {
@@ -444,8 +491,9 @@ void QuorvaneWindow::SetInfoCaption(int index, const std::wstring& caption) {
 void QuorvaneWindow::EnableButton(Button button, bool enabled) {
     HWND control = Control(ButtonId(button));
     if (!enabled && GetFocus() == control) {
-        // Keyboard focus must not stay on a button that no longer takes it.
-        SetFocus(GetNextDlgTabItem(window_, control, FALSE));
+        // Keyboard focus must not stay on a button that no longer takes it, nor move on to
+        // another button, where a following Space would press that one.
+        FocusFolderField();
     }
     EnableWindow(control, enabled ? TRUE : FALSE);
 }
@@ -455,8 +503,21 @@ void QuorvaneWindow::ShowMessage(const std::wstring& text, MessageIcon icon,
     ShowMessageBox(MessageOwner(), text, icon, title);
 }
 
-Result<std::wstring> QuorvaneWindow::PickFolder(const std::wstring& title) {
-    return tarnwick::PickFolder(reinterpret_cast<std::intptr_t>(window_), 0, title);
+Result<std::wstring> QuorvaneWindow::PickFolder(const std::wstring& title,
+                                                const std::wstring& startFolder) {
+    return tarnwick::PickFolder(reinterpret_cast<std::intptr_t>(window_), 0, title, startFolder);
+}
+
+void QuorvaneWindow::ShowFolderProblem(const std::wstring& reason) {
+    if (tooltip_ == nullptr || reason == folderProblem_) return;
+    folderProblem_ = reason;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(controls::kTxtUpdateFolder));
+    tool.lpszText = folderProblem_.data();
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip_, TTM_ACTIVATE, reason.empty() ? FALSE : TRUE, 0);
 }
 
 void QuorvaneWindow::CloseWindow() { DestroyWindow(window_); }

@@ -31,7 +31,9 @@ class QuorvaneWindow final : public View {
     void EnableButton(Button button, bool enabled) override;
     void ShowMessage(const std::wstring& text, MessageIcon icon,
                      const std::wstring& title) override;
-    Result<std::wstring> PickFolder(const std::wstring& title) override;
+    Result<std::wstring> PickFolder(const std::wstring& title,
+                                    const std::wstring& startFolder) override;
+    void ShowFolderProblem(const std::wstring& reason) override;
     void CloseWindow() override;
     void SetBusy(bool busy) override;
     void ShowProgress(int percent, const std::wstring& text) override;
@@ -43,6 +45,7 @@ class QuorvaneWindow final : public View {
 
     bool Create();
     void CreateControls();
+    void CreateFolderTooltip();
     void PlaceControls();
     void ShowCentred();
     int RunMessageLoop();
@@ -51,6 +54,8 @@ class QuorvaneWindow final : public View {
     void OnFolderChange();
     void OnProbeFinished();
     void OnCommandFinished();
+    void OnActivate(bool active);
+    void OnGetMinMaxInfo(MINMAXINFO& limits) const;
     void OnTimer();
     LRESULT OnColorStatic(HDC context, HWND control);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
@@ -69,9 +74,12 @@ class QuorvaneWindow final : public View {
     UniqueFont font_;
     std::unique_ptr<frmQuorvane> form_;
     std::unique_ptr<ProgressWindow> progress_;
-    bool busy_ = false;    // a command runs: the window takes no input
-    bool loaded_ = false;  // the start-up sequence has completed: events may run
-    bool failed_ = false;  // an unexpected error is being reported
+    bool busy_ = false;           // a command runs: the window takes no input
+    HWND tooltip_ = nullptr;      // the folder field's tooltip, which names a probe's problem
+    std::wstring folderProblem_;  // its text, which the tooltip points into
+    HWND focused_ = nullptr;      // the control that had the focus when the window was left
+    bool loaded_ = false;         // the start-up sequence has completed: events may run
+    bool failed_ = false;         // an unexpected error is being reported
     int exitCode_ = 0;
 };
 
