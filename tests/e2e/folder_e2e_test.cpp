@@ -92,6 +92,17 @@ TEST_F(FolderTest, CancelledPickerKeepsTheFieldAndFocusesIt) {
     EXPECT_EQ(process->WaitForExit(), 0);
 }
 
+// Closing the window while the picker is open is a normal end, as it is while a message box
+// is open.
+TEST_F(FolderTest, ClosingTheWindowWhileThePickerIsOpenEndsNormally) {
+    auto process = StartWindow();
+    HWND picker = OpenPicker(*process);
+    ASSERT_NE(picker, nullptr);
+    // The task bar's "Close window" asks so while the window is disabled by the picker.
+    PostMessageW(process->Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(process->WaitForExit(), 0);
+}
+
 TEST_F(FolderTest, PickedFolderGoesIntoTheFieldAndToTheButtons) {
     auto process = StartWindow();
     HWND picker = OpenPicker(*process);

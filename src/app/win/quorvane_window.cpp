@@ -505,7 +505,12 @@ void QuorvaneWindow::ShowMessage(const std::wstring& text, MessageIcon icon,
 
 Result<std::wstring> QuorvaneWindow::PickFolder(const std::wstring& title,
                                                 const std::wstring& startFolder) {
-    return tarnwick::PickFolder(reinterpret_cast<std::intptr_t>(window_), 0, title, startFolder);
+    auto picked =
+        tarnwick::PickFolder(reinterpret_cast<std::intptr_t>(window_), 0, title, startFolder);
+    // A close request while the picker was open has ended the window and, with it, the
+    // picker; that is a normal end, as it is while a message box is open.
+    if (window_ == nullptr) return std::wstring();
+    return picked;
 }
 
 void QuorvaneWindow::ShowFolderProblem(const std::wstring& reason) {
