@@ -158,9 +158,46 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
         DestroyWindow(window_);
         return exitCode_;
     }
+    if (BringEarlierWindowToFront()) {
+        DestroyWindow(window_);
+        return exitCode_;
+    }
     loaded_ = true;
     ShowCentred();
     return RunMessageLoop();
+}
+
+// One window per maker and application: a second one beside it would undo what the first
+// sets up. Each window carries a property named after the two; a second start finds the
+// first by it and brings that one to the front instead of showing itself.
+bool QuorvaneWindow::BringEarlierWindowToFront() {
+    mark_ = L"Tarnwick:" + form_->State().Hersteller + L"\\" + form_->State().Anwendung;
+    CharLowerBuffW(mark_.data(), static_cast<DWORD>(mark_.size()));
+    struct Search {
+        const std::wstring& mark;
+        HWND self;
+        HWND found;
+    } search{mark_, window_, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(parameter);
+            wchar_t className[64] = {};
+            GetClassNameW(window, className, 64);
+            if (window == wanted.self || std::wstring(className) != controls::kWindowClass ||
+                GetPropW(window, wanted.mark.c_str()) == nullptr) {
+                return TRUE;
+            }
+            wanted.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) {
+        SetPropW(window_, mark_.c_str(), reinterpret_cast<HANDLE>(1));
+        return false;
+    }
+    if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
+    SetForegroundWindow(search.found);
+    return true;
 }
 
 bool QuorvaneWindow::Create() {
@@ -325,6 +362,7 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             PostQuitMessage(exitCode_);
             return 0;
         case WM_NCDESTROY:
+            RemovePropW(window_, mark_.c_str());
             window_ = nullptr;
             return 0;
         default:

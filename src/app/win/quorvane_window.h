@@ -48,6 +48,7 @@ class QuorvaneWindow final : public View {
     void CreateFolderTooltip();
     void PlaceControls();
     void ShowCentred();
+    bool BringEarlierWindowToFront();
     int RunMessageLoop();
 
     void OnCommand(int id, HWND control);
@@ -78,6 +79,7 @@ class QuorvaneWindow final : public View {
     HWND tooltip_ = nullptr;      // the folder field's tooltip, which names a probe's problem
     std::wstring folderProblem_;  // its text, which the tooltip points into
     HWND focused_ = nullptr;      // the control that had the focus when the window was left
+    std::wstring mark_;           // the property that marks the window of this application
     bool loaded_ = false;         // the start-up sequence has completed: events may run
     bool failed_ = false;         // an unexpected error is being reported
     int exitCode_ = 0;
