@@ -274,6 +274,33 @@ TEST_F(SharedFolderTest, ABusyFolderIsWaitedForAndThenRefused) {
     EXPECT_EQ(Tool(SetupArguments(target.Path())).exitCode, 0);
 }
 
+// On a console, a long copy shows its progress in one line, overwritten in place; the
+// message follows on a line of its own.
+TEST_F(SharedFolderTest, TheCommandLineShowsALongCopysProgressOnAConsole) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*slow);
+    Prepare(kConfigWithEntry, false);
+    program_.Write(kInstallerName, std::string(16 << 20, 'L'));
+    // A command prompt of its own runs the tool and keeps its console open afterwards.
+    const std::wstring commandLine = L"cmd.exe /k \"\"" + Cmd() + L"\" extract " + maker_ + L" \"" +
+                                     kApplication + L"\" " + kConfigName + L" \"" +
+                                     target.Path().substr(0, target.Path().size() - 1) + L"\"\"";
+    STARTUPINFOW startup{};
+    const ChildProcess console =
+        StartChildProcess(nullptr, commandLine, false, CREATE_NEW_CONSOLE, startup);
+    ASSERT_TRUE(console.process);
+    std::wstring text;
+    EXPECT_TRUE(Eventually([&] {
+        text = ConsoleText(console.processId);
+        return text.find(L"wurde extrahiert!") != std::wstring::npos;
+    }));
+    TerminateProcess(console.process.get(), 0);
+    EXPECT_NE(text.find(L" 100 %  ("), std::wstring::npos) << Utf8(text.substr(0, 600));
+    EXPECT_NE(text.find(L" MB/s)"), std::wstring::npos);
+    EXPECT_LT(text.find(L" 100 %  ("), text.find(L"Die Installationsdatei"));
+}
+
 // A run killed outright in the middle of a large copy leaves its temporary file: status
 // shows it, and the next run that writes into the folder removes it.
 TEST_F(SharedFolderTest, AKilledCopyIsClearedByTheNextRun) {

@@ -85,6 +85,27 @@ ToolRun RunningTool::Finish() {
     return run;
 }
 
+std::wstring ConsoleText(DWORD processId) {
+    FreeConsole();
+    if (!AttachConsole(processId)) return L"(no console)";
+    std::wstring text;
+    {
+        const UniqueFile screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (screen && GetConsoleScreenBufferInfo(screen.get(), &info)) {
+            text.resize(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y);
+            DWORD read = 0;
+            ReadConsoleOutputCharacterW(screen.get(), text.data(), static_cast<DWORD>(text.size()),
+                                        COORD{0, 0}, &read);
+            text.resize(read);
+        }
+    }
+    FreeConsole();
+    return text;
+}
+
 ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
                 const std::wstring& currentFolder) {
     return RunningTool(exe, arguments, CREATE_NO_WINDOW, currentFolder).Finish();

@@ -50,6 +50,9 @@ class RunningTool {
 ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
                 const std::wstring& currentFolder = {});
 
+// What the console of `processId` shows, read by attaching to it for the moment.
+std::wstring ConsoleText(DWORD processId);
+
 // Text as UTF-8 bytes, the form the tool writes into a pipe.
 std::string Utf8(const std::wstring& text);
 
