@@ -140,6 +140,15 @@ TEST_F(SharedFolderTest, TheWindowShowsALongCopyAndCancelsIt) {
 
     HWND progress = process->WaitForProgressWindow();
     ASSERT_NE(progress, nullptr);
+    // It paints: an empty corner of it shows the dialog colour on the screen.
+    EXPECT_TRUE(Eventually([&] {
+        RECT box{};
+        GetWindowRect(progress, &box);
+        HDC screen = GetDC(nullptr);
+        const COLORREF corner = GetPixel(screen, box.left + 12, box.bottom - 12);
+        ReleaseDC(nullptr, screen);
+        return corner == GetSysColor(COLOR_BTNFACE);
+    }));
     EXPECT_FALSE(IsWindowEnabled(process->Window())) << "no input while the command runs";
     DWORD_PTR answer = 0;
     EXPECT_NE(
