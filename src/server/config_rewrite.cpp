@@ -1,5 +1,6 @@
 #include "server/config_rewrite.h"
 
+#include "server/byte_search.h"
 #include "server/installer_entry.h"
 #include "server/line_reader.h"
 #include "server/same_folder.h"
@@ -24,7 +25,7 @@ void AppendReplacingOccurrences(std::string& out, std::string_view line, std::st
     std::size_t copied = 0;    // everything before this is in `out`
     std::size_t boundary = 0;  // a character boundary at or after `copied`
     while (!find.empty()) {
-        const std::size_t hit = line.find(find, boundary);
+        const std::size_t hit = FindBytes(line, find, boundary);
         if (hit == std::string_view::npos) break;
         while (boundary < hit) boundary += CharacterLength(layout, line, boundary);
         if (boundary != hit) continue;  // inside a multi-byte character: search on from here

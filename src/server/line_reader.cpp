@@ -1,5 +1,9 @@
 #include "server/line_reader.h"
 
+#include <algorithm>
+
+#include "server/byte_search.h"
+
 namespace tarnwick {
 namespace {
 
@@ -7,17 +11,23 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 }  // namespace
 
+// The unread rest moves to the front, and a chunk is read behind it. The storage is never
+// filled with zeros first: for a file of many megabytes that cost as much as the search.
 Status LineReader::Fill() {
-    buffer_.erase(0, position_);
-    position_ = 0;
-    const std::size_t kept = buffer_.size();
-    buffer_.resize(kept + kChunkSize);
-    auto count = file_.Read(buffer_.data() + kept, kChunkSize);
-    if (!count.ok()) {
-        buffer_.resize(kept);
-        return count.error();
+    const std::size_t kept = size_ - position_;
+    if (kept + kChunkSize > capacity_) {
+        capacity_ = std::max(2 * capacity_, kept + kChunkSize);
+        auto larger = std::make_unique<char[]>(capacity_);
+        std::copy(storage_.get() + position_, storage_.get() + size_, larger.get());
+        storage_ = std::move(larger);
+    } else {
+        std::copy(storage_.get() + position_, storage_.get() + size_, storage_.get());
     }
-    buffer_.resize(kept + count.value());
+    position_ = 0;
+    size_ = kept;
+    auto count = file_.Read(storage_.get() + size_, kChunkSize);
+    if (!count.ok()) return count.error();
+    size_ += count.value();
     if (count.value() == 0) endOfFile_ = true;
     return std::nullopt;
 }
@@ -31,26 +41,28 @@ Result<bool> LineReader::Next(std::string& line) {
 
 Result<bool> LineReader::Next(std::string_view& line) {
     std::size_t searchFrom = position_;
+    std::string_view buffer(storage_.get(), size_);
     for (;;) {
-        const std::size_t carriageReturn = buffer_.find('\r', searchFrom);
+        const std::size_t carriageReturn = FindByte(buffer, '\r', searchFrom);
         // A CR at the end of the buffer may still be followed by the LF of a CR LF.
         const bool complete = carriageReturn != std::string::npos &&
-                              (carriageReturn + 1 < buffer_.size() || endOfFile_);
+                              (carriageReturn + 1 < buffer.size() || endOfFile_);
         if (complete) {
-            line = std::string_view(buffer_).substr(position_, carriageReturn - position_);
+            line = buffer.substr(position_, carriageReturn - position_);
             position_ = carriageReturn + 1;
-            if (position_ < buffer_.size() && buffer_[position_] == '\n') ++position_;
+            if (position_ < buffer.size() && buffer[position_] == '\n') ++position_;
             return true;
         }
         if (endOfFile_) {
-            if (position_ == buffer_.size()) return false;
-            line = std::string_view(buffer_).substr(position_);
-            position_ = buffer_.size();
+            if (position_ == buffer.size()) return false;
+            line = buffer.substr(position_);
+            position_ = buffer.size();
             return true;
         }
-        searchFrom = carriageReturn != std::string::npos ? carriageReturn : buffer_.size();
+        searchFrom = carriageReturn != std::string::npos ? carriageReturn : buffer.size();
         searchFrom -= position_;
         if (auto failure = Fill()) return *failure;
+        buffer = std::string_view(storage_.get(), size_);
     }
 }
 

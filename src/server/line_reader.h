@@ -2,6 +2,7 @@
 // to the line.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,10 @@ class LineReader {
     Status Fill();
 
     InputFile& file_;
-    std::string buffer_;
-    std::size_t position_ = 0;
+    std::unique_ptr<char[]> storage_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;      // bytes read into storage_
+    std::size_t position_ = 0;  // the first byte not yet taken as a line
     bool endOfFile_ = false;
 };
 
