@@ -59,23 +59,47 @@ Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& requ
 
     std::wstring installerName;
     auto write = [&](OutputFile& target) -> Status {
-        // Lines are viewed in the reader's buffer and changed straight into the block that is
-        // written next, so that no line costs an allocation of its own.
+        // Lines that need no change (no URL in them, ending in CR LF already) are copied as
+        // runs straight from the reader's buffer; the others are changed into the block
+        // that is written next. No line costs an allocation or a copy of its own.
         LineReader reader(*source.value());
-        std::string_view line;
         std::string pending;
         pending.reserve(kFlushSize + 64 * 1024);
+        std::string_view run;  // unchanged lines, one after the other in the reader's buffer
         for (;;) {
-            auto more = reader.Next(line);
-            if (!more.ok()) return more.error();
-            if (!more.value()) break;
-            const std::size_t start = pending.size();
-            AppendReplacingOccurrences(pending, line, find, *replacement, *layout);
-            const std::string_view changed = std::string_view(pending).substr(start);
+            const auto line = reader.NextBuffered();
+            if (!line) {
+                // The run's bytes move when the reader refills its buffer.
+                pending.append(run);
+                run = {};
+                auto more = reader.Refill();
+                if (!more.ok()) return more.error();
+                if (!more.value()) break;
+                continue;
+            }
+            const bool unchanged =
+                line->raw.size() == line->text.size() + kLineEnd.size() &&
+                line->raw.substr(line->text.size()) == kLineEnd &&
+                (find.empty() || FindBytes(line->text, find) == std::string_view::npos);
+            std::string_view changed = line->text;
+            if (unchanged) {
+                if (run.data() + run.size() == line->raw.data()) {
+                    run = std::string_view(run.data(), run.size() + line->raw.size());
+                } else {
+                    pending.append(run);
+                    run = line->raw;
+                }
+            } else {
+                pending.append(run);
+                run = {};
+                const std::size_t start = pending.size();
+                AppendReplacingOccurrences(pending, line->text, find, *replacement, *layout);
+                changed = std::string_view(pending).substr(start);
+            }
             if (auto value = InstallerEntryValue(changed, request.codePage, *layout)) {
                 installerName = std::move(*value);
             }
-            pending.append(kLineEnd);
+            if (!unchanged) pending.append(kLineEnd);
             if (pending.size() >= kFlushSize) {
                 if (auto failure = target.Write(pending)) return failure;
                 pending.clear();

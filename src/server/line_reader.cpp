@@ -40,30 +40,45 @@ Result<bool> LineReader::Next(std::string& line) {
 }
 
 Result<bool> LineReader::Next(std::string_view& line) {
-    std::size_t searchFrom = position_;
-    std::string_view buffer(storage_.get(), size_);
     for (;;) {
-        const std::size_t carriageReturn = FindByte(buffer, '\r', searchFrom);
-        // A CR at the end of the buffer may still be followed by the LF of a CR LF.
-        const bool complete = carriageReturn != std::string::npos &&
-                              (carriageReturn + 1 < buffer.size() || endOfFile_);
-        if (complete) {
-            line = buffer.substr(position_, carriageReturn - position_);
-            position_ = carriageReturn + 1;
-            if (position_ < buffer.size() && buffer[position_] == '\n') ++position_;
+        if (auto next = NextBuffered()) {
+            line = next->text;
             return true;
         }
-        if (endOfFile_) {
-            if (position_ == buffer.size()) return false;
-            line = buffer.substr(position_);
-            position_ = buffer.size();
-            return true;
-        }
-        searchFrom = carriageReturn != std::string::npos ? carriageReturn : buffer.size();
-        searchFrom -= position_;
-        if (auto failure = Fill()) return *failure;
-        buffer = std::string_view(storage_.get(), size_);
+        auto more = Refill();
+        if (!more.ok() || !more.value()) return more;
     }
+}
+
+std::optional<BufferedLine> LineReader::NextBuffered() {
+    const std::string_view buffer(storage_.get(), size_);
+    const std::size_t carriageReturn = FindByte(buffer, '\r', std::max(searched_, position_));
+    // A CR at the end of the buffer may still be followed by the LF of a CR LF.
+    const bool complete = carriageReturn != std::string_view::npos &&
+                          (carriageReturn + 1 < buffer.size() || endOfFile_);
+    if (complete) {
+        std::size_t end = carriageReturn + 1;
+        if (end < buffer.size() && buffer[end] == '\n') ++end;
+        const BufferedLine line{buffer.substr(position_, carriageReturn - position_),
+                                buffer.substr(position_, end - position_)};
+        position_ = searched_ = end;
+        return line;
+    }
+    if (endOfFile_ && position_ < buffer.size()) {
+        const BufferedLine line{buffer.substr(position_), buffer.substr(position_)};
+        position_ = searched_ = buffer.size();
+        return line;
+    }
+    searched_ = carriageReturn != std::string_view::npos ? carriageReturn : buffer.size();
+    return std::nullopt;
+}
+
+Result<bool> LineReader::Refill() {
+    if (endOfFile_) return false;
+    const std::size_t shift = position_;
+    if (auto failure = Fill()) return *failure;
+    searched_ -= shift;
+    return true;
 }
 
 }  // namespace tarnwick

@@ -3,12 +3,20 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
 
 namespace tarnwick {
+
+// A line as it stands in the reader's buffer: its text, and its raw bytes with the line end
+// as the file has it (none for a last line without one).
+struct BufferedLine {
+    std::string_view text;
+    std::string_view raw;
+};
 
 class LineReader {
   public:
@@ -19,6 +27,12 @@ class LineReader {
     // The same without a copy: `line` views the reader's buffer until the next call.
     Result<bool> Next(std::string_view& line);
 
+    // The next line when it is complete in the buffer; nothing when Refill must come first.
+    // Its views, and those of the lines before it, stay valid until Refill.
+    std::optional<BufferedLine> NextBuffered();
+    // Reads more of the file into the buffer; false at the end of the file.
+    Result<bool> Refill();
+
   private:
     Status Fill();
 
@@ -27,6 +41,7 @@ class LineReader {
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;      // bytes read into storage_
     std::size_t position_ = 0;  // the first byte not yet taken as a line
+    std::size_t searched_ = 0;  // no line end before this, from position_ on
     bool endOfFile_ = false;
 };
 
