@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ googletest clang libclang-rt-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine
-    xvfb xauth x11-apps imagemagick
+    xvfb xauth x11-apps imagemagick xdotool
     fuse3 python3-fusepy locales
 )
 
