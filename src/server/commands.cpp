@@ -77,6 +77,23 @@ Status CheckInstallerFiles(const CommandContext& context, const std::wstring& na
 
 Error NoInstaller() { return Error{own_error::kNoInstaller, texts::kNoInstaller}; }
 
+// The system's description of a missing file or folder does not say which one: the message
+// names the first of `candidates` that is missing.
+Error NamingWhatIsMissing(FileSystem& files, Error error,
+                          std::initializer_list<std::wstring> candidates) {
+    if (error.code != win32_error::kFileNotFound && error.code != win32_error::kPathNotFound) {
+        return error;
+    }
+    for (const std::wstring& path : candidates) {
+        auto kind = files.KindOf(path);
+        if (kind.ok() && kind.value() == EntryKind::kMissing) {
+            error.description += L": \"" + path + L"\"";
+            break;
+        }
+    }
+    return error;
+}
+
 // Takes the update folder for this run's writes and clears what killed runs left there.
 Result<std::unique_ptr<FolderLock>> ClaimFolder(const CommandContext& context) {
     auto lock = LockFolder(context.files, context.updateFolder, context.lockWaiting);
@@ -103,7 +120,8 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     // The lock file is the first thing written into the target folder.
     if (auto failure =
             RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
-        return SetupFailed(*failure, stage);
+        return SetupFailed(NamingWhatIsMissing(context.files, *failure, {context.updateFolder}),
+                           stage);
     }
     auto lock = ClaimFolder(context);
     if (!lock.ok()) return SetupFailed(lock.error(), stage);
@@ -119,7 +137,12 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
                                               return failure;
                                           return CheckInstallerFiles(context, name);
                                       }});
-    if (!config.ok()) return SetupFailed(config.error(), stage);
+    if (!config.ok()) {
+        return SetupFailed(NamingWhatIsMissing(context.files, config.error(),
+                                               {context.programFolder + context.updateConfigFile,
+                                                context.updateFolder}),
+                           stage);
+    }
     const std::wstring configPath = context.updateFolder + context.updateConfigFile;
 
     const std::wstring& name = config.value().installerName;
@@ -131,7 +154,12 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     }
     if (auto failure = config.value().file.MoveTo(configPath)) return SetupFailed(*failure, stage);
     stage = texts::kStageInstallerCopy;
-    if (!installer.ok()) return SetupFailed(installer.error(), stage);
+    if (!installer.ok()) {
+        return SetupFailed(
+            NamingWhatIsMissing(context.files, installer.error(),
+                                {context.programFolder + name, context.updateFolder}),
+            stage);
+    }
     if (auto failure = installer.value().MoveTo(context.updateFolder + name)) {
         return SetupFailed(*failure, stage);
     }
@@ -162,11 +190,14 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     if (auto failure = CheckConfigName(context)) return ExtractFailed(*failure);
     if (auto failure =
             RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
-        return ExtractFailed(*failure);
+        return ExtractFailed(NamingWhatIsMissing(context.files, *failure, {context.updateFolder}));
     }
-    auto installerName = ReadInstallerNameFrom(
-        context.files, context.programFolder + context.updateConfigFile, context.codePage);
-    if (!installerName.ok()) return ExtractFailed(installerName.error());
+    const std::wstring configPath = context.programFolder + context.updateConfigFile;
+    auto installerName = ReadInstallerNameFrom(context.files, configPath, context.codePage);
+    if (!installerName.ok()) {
+        return ExtractFailed(
+            NamingWhatIsMissing(context.files, installerName.error(), {configPath}));
+    }
     const std::wstring& name = installerName.value();
     if (name.empty()) return ExtractFailed(NoInstaller());
     if (auto failure = CheckInstallerName(context, name)) return ExtractFailed(*failure);
@@ -175,7 +206,8 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
     if (auto failure = CopyStaged(context.files, context.programFolder + name, context.updateFolder,
                                   name, context.progress)) {
-        return ExtractFailed(*failure);
+        return ExtractFailed(NamingWhatIsMissing(
+            context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }
     return Succeeded(texts::kExtractSucceeded);
 }

@@ -78,6 +78,7 @@ struct SetupFailure {
     DWORD code;
     const wchar_t* stage;
     const wchar_t* targetListing;
+    const wchar_t* missing;  // the program folder's file that the message names; null: none
 };
 
 class SetupFailureTest : public CommandsTest, public ::testing::WithParamInterface<SetupFailure> {};
@@ -96,7 +97,9 @@ TEST_P(SetupFailureTest, ShowsTheReasonWithItsStageAndStaysOpen) {
     ChooseTarget(*process, TypedTarget(), kCmdSetup);
     process->Click(kCmdSetup);
     const MessageBoxContent box = process->ExpectMessageBox();
-    EXPECT_EQ(box.text, Reason(failure.code) + failure.stage);
+    const std::wstring named =
+        failure.missing == nullptr ? L"" : L": \"" + program_.Path() + failure.missing + L"\"";
+    EXPECT_EQ(box.text, Reason(failure.code) + named + failure.stage);
     EXPECT_EQ(box.title, kDefaultTitle);
     EXPECT_EQ(box.icon, BoxIcon::kExclamation);
     ExpectWindowStillOpen(*process);
@@ -112,13 +115,14 @@ TEST_P(SetupFailureTest, ShowsTheReasonWithItsStageAndStaysOpen) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, SetupFailureTest,
     ::testing::Values(SetupFailure{"ConfigMissing", nullptr, true, false, ERROR_FILE_NOT_FOUND,
-                                   kStageConfig, L""},
+                                   kStageConfig, L"", kConfigName},
                       SetupFailure{"NoInstallerEntry", kConfigWithoutEntry, true, false,
-                                   kNoInstallerCode, kStageInstaller, L"DemoUpdate.ini"},
+                                   kNoInstallerCode, kStageInstaller, L"DemoUpdate.ini", nullptr},
                       SetupFailure{"InstallerMissing", kConfigWithEntry, false, false,
-                                   ERROR_FILE_NOT_FOUND, kStageInstaller, L"DemoUpdate.ini"},
+                                   ERROR_FILE_NOT_FOUND, kStageInstaller, L"DemoUpdate.ini",
+                                   kInstallerName},
                       SetupFailure{"TargetConfigReadOnly", kConfigWithEntry, true, true,
-                                   ERROR_ACCESS_DENIED, kStageConfig, L"DemoUpdate.ini"}),
+                                   ERROR_ACCESS_DENIED, kStageConfig, L"DemoUpdate.ini", nullptr}),
     [](const auto& parameter) { return std::string(parameter.param.name); });
 
 TEST_F(CommandsTest, ResetWithAnEmptyField) {
@@ -181,7 +185,8 @@ TEST_F(CommandsTest, ExtractWithoutTheInstallerReportsIt) {
     process->Click(kCmdCopy);
     const MessageBoxContent box = process->ExpectMessageBox();
     EXPECT_EQ(box.text, L"Fehler beim Extrahieren der Installationsdatei (" +
-                            DescribeSystemError(ERROR_FILE_NOT_FOUND) + L").");
+                            DescribeSystemError(ERROR_FILE_NOT_FOUND) + L": \"" + program_.Path() +
+                            kInstallerName + L"\").");
     EXPECT_EQ(box.icon, BoxIcon::kExclamation);
     ExpectWindowStillOpen(*process);
     EXPECT_EQ(target_.Listing(), L"");

@@ -93,7 +93,8 @@ TEST_F(ToolTest, FailuresGoToStandardErrorWithExitCodeOne) {
         {"installer missing", [&] { Prepare(kConfigWithEntry, false); },
          [&] { return Extract(target_.Path()); },
          L"Fehler beim Extrahieren der Installationsdatei (" +
-             DescribeSystemError(ERROR_FILE_NOT_FOUND) + L").\r\n",
+             DescribeSystemError(ERROR_FILE_NOT_FOUND) + L": \"" + program_.Path() +
+             kInstallerName + L"\").\r\n",
          L""},
         {"program folder as target", [&] { Prepare(); }, [&] { return Setup(program_.Path()); },
          L"Zielverzeichnis und Programmverzeichnis sind identisch (Kopieren der "

@@ -37,6 +37,9 @@ std::wstring Reason(std::uint32_t code) {
     return code == own_error::kNoInstaller ? kNoInstaller : DescribeSystemError(code);
 }
 
+// What a failure message names because the system's description does not.
+enum class Missing { kNothing, kProgramConfig, kProgramInstaller, kTargetFolder };
+
 using Command = CommandOutcome (*)(const CommandContext&);
 
 class CommandsTest : public ::testing::Test {
@@ -62,6 +65,21 @@ class CommandsTest : public ::testing::Test {
         config.replace(config.find(url), url.size(),
                        "file://" + EncodeText(kCodePageUtf8, target_.Path()).value());
         return config;
+    }
+
+    // ": "<path>"" for what a failure names as missing.
+    std::wstring Naming(Missing missing, const std::wstring& targetFolder = {}) const {
+        switch (missing) {
+            case Missing::kProgramConfig:
+                return L": \"" + program_.Path() + kConfig + L"\"";
+            case Missing::kProgramInstaller:
+                return L": \"" + program_.Path() + kInstaller + L"\"";
+            case Missing::kTargetFolder:
+                return L": \"" + targetFolder + L"\"";
+            case Missing::kNothing:
+                break;
+        }
+        return L"";
     }
 
     std::map<std::wstring, std::wstring> UnchangedSettings() const {
@@ -110,6 +128,7 @@ struct SetupFailureCase {
     const wchar_t* stage;
     const wchar_t* targetListing;  // what the target folder holds afterwards
     bool localUrlWritten;          // the first setting was written
+    Missing missing = Missing::kNothing;
 };
 
 class SetupFailureTest : public CommandsTest,
@@ -129,7 +148,8 @@ TEST_P(SetupFailureTest, NamesTheStageAndUndoesNothing) {
     const CommandOutcome outcome = SetUpLocalServer(Context(folder));
 
     EXPECT_FALSE(outcome.succeeded);
-    EXPECT_EQ(outcome.message, Reason(scenario.code) + scenario.stage);
+    EXPECT_EQ(outcome.message,
+              Reason(scenario.code) + Naming(scenario.missing, folder) + scenario.stage);
     EXPECT_EQ(outcome.icon, MessageIcon::kExclamation);
     EXPECT_EQ(target_.Listing(), scenario.targetListing);
     if (scenario.targetConfigReadOnly) {
@@ -151,23 +171,27 @@ TEST_P(SetupFailureTest, NamesTheStageAndUndoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SetupFailureTest,
-    ::testing::Values(
-        SetupFailureCase{"ConfigMissing", std::nullopt, true, false, false, 0,
-                         win32_error::kFileNotFound, kStageConfig, L"", false},
-        SetupFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true, false, false, 0,
-                         own_error::kNoInstaller, kStageInstaller, L"update.ini", false},
-        SetupFailureCase{"InstallerMissing", kConfigWithEntry, false, false, false, 0,
-                         win32_error::kFileNotFound, kStageInstaller, L"update.ini", false},
-        SetupFailureCase{"TargetConfigReadOnly", kConfigWithEntry, true, true, false, 0,
-                         win32_error::kAccessDenied, kStageConfig, L"update.ini", false},
-        SetupFailureCase{"TargetFolderVanished", kConfigWithEntry, true, false, true, 0,
-                         win32_error::kFileNotFound, kStageConfig, L"", false},
-        SetupFailureCase{"FirstSettingFails", kConfigWithEntry, true, false, false, 1,
-                         win32_error::kAccessDenied, kStageInstaller, L"setup.exe update.ini",
-                         false},
-        SetupFailureCase{"SecondSettingFails", kConfigWithEntry, true, false, false, 2,
-                         win32_error::kAccessDenied, kStageInstaller, L"setup.exe update.ini",
-                         true}),
+    ::testing::Values(SetupFailureCase{"ConfigMissing", std::nullopt, true, false, false, 0,
+                                       win32_error::kFileNotFound, kStageConfig, L"", false,
+                                       Missing::kProgramConfig},
+                      SetupFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true, false, false,
+                                       0, own_error::kNoInstaller, kStageInstaller, L"update.ini",
+                                       false},
+                      SetupFailureCase{"InstallerMissing", kConfigWithEntry, false, false, false, 0,
+                                       win32_error::kFileNotFound, kStageInstaller, L"update.ini",
+                                       false, Missing::kProgramInstaller},
+                      SetupFailureCase{"TargetConfigReadOnly", kConfigWithEntry, true, true, false,
+                                       0, win32_error::kAccessDenied, kStageConfig, L"update.ini",
+                                       false},
+                      SetupFailureCase{"TargetFolderVanished", kConfigWithEntry, true, false, true,
+                                       0, win32_error::kFileNotFound, kStageConfig, L"", false,
+                                       Missing::kTargetFolder},
+                      SetupFailureCase{"FirstSettingFails", kConfigWithEntry, true, false, false, 1,
+                                       win32_error::kAccessDenied, kStageInstaller,
+                                       L"setup.exe update.ini", false},
+                      SetupFailureCase{"SecondSettingFails", kConfigWithEntry, true, false, false,
+                                       2, win32_error::kAccessDenied, kStageInstaller,
+                                       L"setup.exe update.ini", true}),
     testing::CaseName());
 
 TEST_F(CommandsTest, SetUpAndExtractRefuseTheProgramFolder) {
@@ -219,6 +243,7 @@ struct ExtractFailureCase {
     std::optional<std::string> config;
     bool installerThere;
     std::uint32_t code;
+    Missing missing;
 };
 
 class ExtractFailureTest : public CommandsTest,
@@ -230,7 +255,7 @@ TEST_P(ExtractFailureTest, ReportsTheReasonAndWritesNothing) {
     const CommandOutcome outcome = ExtractInstaller(Context());
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.message, L"Fehler beim Extrahieren der Installationsdatei (" +
-                                   Reason(GetParam().code) + L").");
+                                   Reason(GetParam().code) + Naming(GetParam().missing) + L").");
     EXPECT_EQ(outcome.icon, MessageIcon::kExclamation);
     EXPECT_EQ(target_.Listing(), L"");
     EXPECT_EQ(settings_.values, UnchangedSettings());
@@ -239,10 +264,12 @@ TEST_P(ExtractFailureTest, ReportsTheReasonAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ExtractFailureTest,
-    ::testing::Values(
-        ExtractFailureCase{"InstallerMissing", kConfigWithEntry, false, win32_error::kFileNotFound},
-        ExtractFailureCase{"ConfigMissing", std::nullopt, true, win32_error::kFileNotFound},
-        ExtractFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true, own_error::kNoInstaller}),
+    ::testing::Values(ExtractFailureCase{"InstallerMissing", kConfigWithEntry, false,
+                                         win32_error::kFileNotFound, Missing::kProgramInstaller},
+                      ExtractFailureCase{"ConfigMissing", std::nullopt, true,
+                                         win32_error::kFileNotFound, Missing::kProgramConfig},
+                      ExtractFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true,
+                                         own_error::kNoInstaller, Missing::kNothing}),
     testing::CaseName());
 
 // Installer entries that reach outside the folder, name a device or a stream, hide a NUL or
