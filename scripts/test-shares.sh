@@ -3,7 +3,7 @@
 #   \\lanserver\updates   a plain folder of the build tree
 #   \\slowserver\updates  the same kind of folder behind a FUSE file system whose writes are
 #                         slow, as over a busy network; only where FUSE can be mounted
-#   \\stalledserver\updates  the same, but each file creation takes 2 s, as on a server that
+#   \\stalledserver\updates  the same, but each file creation takes 4 s, as on a server that
 #                         is slow to answer
 # "up" makes them (safe to run again), "down" unmounts and removes them.
 set -euo pipefail
@@ -55,7 +55,7 @@ up() {
         return
     fi
     mount_slow slowserver --write-delay 0.02
-    mount_slow stalledserver --create-delay 2
+    mount_slow stalledserver --create-delay 4
 }
 
 "${1:?usage: test-shares.sh up|down}"

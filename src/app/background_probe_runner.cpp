@@ -9,10 +9,10 @@
 namespace tarnwick {
 namespace {
 
-// How long the runner's end waits for a running probe: long enough for any share that
-// answers, so that the probe removes its file before the process ends; short enough that a
-// server that does not answer cannot hold up the closing window for long.
-constexpr std::chrono::seconds kProbeEndWait{3};
+// How long the runner's end waits for a running probe: long enough for a slow share, so
+// that the probe removes its file before the process ends; short enough that a server that
+// does not answer at all cannot hold up the closing window for long.
+constexpr std::chrono::seconds kProbeEndWait{5};
 
 // What the runner and its probe thread share; it lives as long as either of them.
 struct ProbeState {

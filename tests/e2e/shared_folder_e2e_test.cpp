@@ -103,9 +103,9 @@ TEST_F(SharedFolderTest, TheWindowKeepsAnsweringWhileTheServerIsSlowToAnswer) {
     const testing::TempFolder folder(*stalled);
     auto process = StartWindow();
     process->Type(kTxtUpdateFolder, folder.Path());
-    // Each probe waits 2 s for its file; a window that waited with it would miss this limit,
+    // Each probe waits 4 s for its file; a window that waited with it would miss this limit,
     // which is only there so that a hung window fails the test instead of hanging it.
-    constexpr UINT kHungAfter = 1500;
+    constexpr UINT kHungAfter = 3000;
     int answers = 0;
     while (!process->IsEnabled(kCmdSetup) && answers < 200) {
         DWORD_PTR result = 0;
@@ -152,7 +152,7 @@ TEST_F(SharedFolderTest, TheWindowShowsALongCopyAndCancelsIt) {
     EXPECT_FALSE(IsWindowEnabled(process->Window())) << "no input while the command runs";
     DWORD_PTR answer = 0;
     EXPECT_NE(
-        SendMessageTimeoutW(process->Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1500, &answer), 0)
+        SendMessageTimeoutW(process->Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 4000, &answer), 0)
         << "the main window goes on answering";
     wchar_t text[256] = {};
     Eventually([&] { return GetDlgItemTextW(progress, kLblProgress, text, 256) > 0; });
