@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/write_probe.h"
+#include "core/write_probe.h"
 #include "scratch_folder_win.h"
 #include "timing.h"
 

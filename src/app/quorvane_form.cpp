@@ -1,8 +1,8 @@
 #include "app/quorvane_form.h"
 
-#include "app/installation.h"
 #include "app/progress_text.h"
 #include "app/texts.h"
+#include "core/installation.h"
 #include "platform/token_splitter.h"
 #include "server/command_texts.h"
 #include "server/commands.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/command_runner.h"
-#include "app/probe_runner.h"
-#include "app/services.h"
 #include "app/view.h"
+#include "core/command_runner.h"
+#include "core/probe_runner.h"
+#include "core/services.h"
 #include "server/commands.h"
 
 namespace tarnwick {

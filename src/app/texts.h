@@ -1,5 +1,8 @@
-// The German texts of the window and its start-up.
+// The German texts of the window and its start-up; those it shares with TarnwickCmd stand
+// in core/texts.h.
 #pragma once
+
+#include "core/texts.h"
 
 namespace tarnwick::texts {
 
@@ -10,11 +13,6 @@ inline constexpr wchar_t kDefaultTitle[] = L"Updates konfigurieren";
 inline constexpr wchar_t kUsage[] =
     L"Bitte verwenden Sie die folgende Syntax für den Programm-Aufruf: \r\n\r\n"
     L"  \"Tarnwick <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile>\"";
-inline constexpr wchar_t kNotInstalled[] =
-    L"Anwendung nicht oder nicht vollständig installiert (Installationsfehler).";
-inline constexpr wchar_t kNotAttached[] =
-    L"Anwendung konnte nicht angemeldet werden (Installationsfehler).";
-inline constexpr wchar_t kUnexpectedError[] = L"Unerwarteter Fehler: ";
 
 inline constexpr wchar_t kNotFullPathBefore[] = L"Der Pfad \"";
 inline constexpr wchar_t kNotFullPathAfter[] =
@@ -22,7 +20,6 @@ inline constexpr wchar_t kNotFullPathAfter[] =
     L"Server an, zum Beispiel \\\\Server\\Freigabe\\Updates oder D:\\Updates.";
 
 inline constexpr wchar_t kInstallerMarker[] = L"<UPDATE_EXE>";
-inline constexpr wchar_t kProbeFileName[] = L"Dummy.txt";
 
 inline constexpr wchar_t kFrameCaption[] = L"Update Server einrichten";
 inline constexpr wchar_t kFolderLabel[] = L"Pfadname:";

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "app/installation.h"
-#include "app/texts.h"
-#include "app/write_probe.h"
 #include "cmd/console_progress.h"
 #include "cmd/installation_status.h"
 #include "cmd/tool_texts.h"
+#include "core/installation.h"
+#include "core/texts.h"
+#include "core/write_probe.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
 #include "server/staged_file.h"

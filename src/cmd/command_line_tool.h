@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
+#include "core/services.h"
 #include "platform/text_sink.h"
 
 namespace tarnwick {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/services.h"
+#include "core/services.h"
 #include "support/fakes.h"
 #include "support/inline_runners.h"
 #include "support/temp_folder.h"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/command_runner.h"
-#include "app/probe_runner.h"
-#include "app/write_probe.h"
+#include "core/command_runner.h"
+#include "core/probe_runner.h"
+#include "core/write_probe.h"
 
 namespace tarnwick::testing {
 

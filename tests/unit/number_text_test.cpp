@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/number_text.h"
+#include "core/number_text.h"
 
 namespace tarnwick {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/quorvane_form.h"
-#include "app/write_probe.h"
+#include "core/write_probe.h"
 #include "support/case_name.h"
 #include "support/fakes.h"
 #include "support/faulty_file_system.h"

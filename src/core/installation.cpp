@@ -1,6 +1,6 @@
-#include "app/installation.h"
+#include "core/installation.h"
 
-#include "app/number_text.h"
+#include "core/number_text.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
-#include "app/write_probe.h"
+#include "core/write_probe.h"
 
-#include "app/texts.h"
+#include "core/texts.h"
 #include "server/unique_file.h"
 
 namespace tarnwick {

@@ -2,7 +2,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/command_runner.h"
+#include "core/command_runner.h"
 
 namespace tarnwick {
 namespace {

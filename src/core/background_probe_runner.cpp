@@ -3,8 +3,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/probe_runner.h"
-#include "app/write_probe.h"
+#include "core/probe_runner.h"
+#include "core/write_probe.h"
 
 namespace tarnwick {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <chrono>
 
-#include "app/command_runner.h"
-#include "app/probe_runner.h"
+#include "core/command_runner.h"
+#include "core/probe_runner.h"
 #include "platform/file_system.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
