@@ -139,19 +139,16 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
         context.updateConfigFile = words[setup ? 4 : 3];
         context.defaultUpdateUrl = setup ? words[3] : std::wstring();
         auto folder = ResolveFolder(services.files, words.back());
-        if (!folder.ok()) {
-            errors.Write(texts::kFolderNotWritableBefore + NormalizeFolder(words.back()) +
-                         texts::kFolderNotWritableMiddle + folder.error().description + L"." +
-                         kLineEnd);
-            return kToolFailed;
-        }
-        context.updateFolder = folder.value();
-        WriteProbe probe(services.files);
-        if (auto failure = probe.Check(context.updateFolder)) {
-            errors.Write(texts::kFolderNotWritableBefore + context.updateFolder +
+        const std::wstring targetFolder =
+            folder.ok() ? folder.value() : NormalizeFolder(words.back());
+        const Status failure =
+            folder.ok() ? WriteProbe(services.files).Check(targetFolder) : Status(folder.error());
+        if (failure) {
+            errors.Write(texts::kFolderNotWritableBefore + targetFolder +
                          texts::kFolderNotWritableMiddle + failure->description + L"." + kLineEnd);
             return kToolFailed;
         }
+        context.updateFolder = targetFolder;
         const auto interrupted = signals.interrupted ? signals.interrupted : [] { return false; };
         std::optional<ConsoleProgress> progress;
         if (errors.IsConsole()) progress.emplace(errors, signals.clock);

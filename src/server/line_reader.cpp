@@ -33,16 +33,9 @@ Status LineReader::Fill() {
 }
 
 Result<bool> LineReader::Next(std::string& line) {
-    std::string_view view;
-    auto more = Next(view);
-    if (more.ok() && more.value()) line.assign(view);
-    return more;
-}
-
-Result<bool> LineReader::Next(std::string_view& line) {
     for (;;) {
         if (auto next = NextBuffered()) {
-            line = next->text;
+            line.assign(next->text);
             return true;
         }
         auto more = Refill();

@@ -24,8 +24,6 @@ class LineReader {
 
     // Stores the next line, without its end, in `line`. False at the end of the file.
     Result<bool> Next(std::string& line);
-    // The same without a copy: `line` views the reader's buffer until the next call.
-    Result<bool> Next(std::string_view& line);
 
     // The next line when it is complete in the buffer; nothing when Refill must come first.
     // Its views, and those of the lines before it, stay valid until Refill.
