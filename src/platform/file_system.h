@@ -36,6 +36,14 @@ class OutputFile {
 // a link), which Tarnwick never replaces or copies.
 enum class EntryKind { kMissing, kFile, kOther };
 
+// What a cheap look at a path tells: its kind and, for a file, its size and the time of its
+// last write (in the system's own unit: only ever compared with another such time).
+struct FileFacts {
+    EntryKind kind = EntryKind::kMissing;
+    std::uint64_t size = 0;
+    std::uint64_t lastWrite = 0;
+};
+
 // Told during a copy how many bytes of how many are copied; returning false stops the copy.
 using CopyProgress = std::function<bool(std::uint64_t copied, std::uint64_t total)>;
 
@@ -63,6 +71,8 @@ class FileSystem {
     // Whether two folder paths name the same folder, however each is spelled.
     virtual Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) = 0;
     virtual Result<EntryKind> KindOf(const std::wstring& path) = 0;
+    // KindOf with size and last-write time, from the folder's metadata alone.
+    virtual Result<FileFacts> FactsOf(const std::wstring& path) = 0;
     // The names of the regular files in `folder` that begin with `prefix` and end with `suffix`.
     virtual Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                         const std::wstring& prefix,

@@ -251,6 +251,20 @@ class PosixFileSystem final : public FileSystem {
         return S_ISREG(info.st_mode) ? EntryKind::kFile : EntryKind::kOther;
     }
 
+    Result<FileFacts> FactsOf(const std::wstring& path) override {
+        const std::string native = NativePath(path);
+        struct stat info {};
+        if (lstat(native.c_str(), &info) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return FileFacts{};
+            return ErrorFromErrno(errno, native);
+        }
+        if (!S_ISREG(info.st_mode)) return FileFacts{EntryKind::kOther, 0, 0};
+        constexpr std::uint64_t kNanoseconds = 1000000000;
+        return FileFacts{EntryKind::kFile, static_cast<std::uint64_t>(info.st_size),
+                         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * kNanoseconds +
+                             static_cast<std::uint64_t>(info.st_mtim.tv_nsec)};
+    }
+
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override {

@@ -205,6 +205,23 @@ class Win32FileSystem final : public FileSystem {
         return (attributes & kNotAFile) != 0 ? EntryKind::kOther : EntryKind::kFile;
     }
 
+    Result<FileFacts> FactsOf(const std::wstring& path) override {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                return FileFacts{};
+            }
+            return SystemError(error);
+        }
+        if ((data.dwFileAttributes & kNotAFile) != 0) return FileFacts{EntryKind::kOther, 0, 0};
+        return FileFacts{
+            EntryKind::kFile,
+            (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+            (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                data.ftLastWriteTime.dwLowDateTime};
+    }
+
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override {

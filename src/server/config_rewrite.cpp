@@ -43,14 +43,77 @@ std::string ReplaceOccurrences(std::string_view line, std::string_view find,
     return changed;
 }
 
-Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& request) {
-    const auto layout = LayoutOfCodePage(request.codePage);
+Result<RewriteBytes> EncodeRewrite(unsigned codePage, const std::wstring& defaultUpdateUrl,
+                                   const std::wstring& targetFolder) {
+    const auto layout = LayoutOfCodePage(codePage);
     if (!layout) return SystemError(win32_error::kInvalidParameter);
-    const auto replacement = EncodeText(request.codePage, L"file://" + request.targetFolder);
-    if (!replacement) return NotRepresentable(request.targetFolder);
+    auto replacement = EncodeText(codePage, L"file://" + targetFolder);
+    if (!replacement) return NotRepresentable(targetFolder);
     // A URL the code page cannot represent cannot stand in the file either.
-    const std::string find = EncodeText(request.codePage, request.defaultUpdateUrl).value_or("");
+    std::string find = EncodeText(codePage, defaultUpdateUrl).value_or("");
+    return RewriteBytes{std::move(find), std::move(*replacement), codePage, *layout};
+}
 
+Result<std::wstring> WriteRewrite(InputFile& source, OutputFile& target,
+                                  const RewriteBytes& rewrite) {
+    // Lines that need no change (no URL in them, ending in CR LF already) are copied as runs
+    // straight from the reader's buffer; the others are changed into the block that is
+    // written next. No line costs an allocation or a copy of its own.
+    const std::string_view find = rewrite.find;
+    std::wstring installerName;
+    LineReader reader(source);
+    std::string pending;
+    pending.reserve(kFlushSize + 64 * 1024);
+    std::string_view run;  // unchanged lines, one after the other in the reader's buffer
+    for (;;) {
+        const auto line = reader.NextBuffered();
+        if (!line) {
+            // The run's bytes move when the reader refills its buffer.
+            pending.append(run);
+            run = {};
+            auto more = reader.Refill();
+            if (!more.ok()) return more.error();
+            if (!more.value()) break;
+            continue;
+        }
+        const bool unchanged =
+            line->raw.size() == line->text.size() + kLineEnd.size() &&
+            line->raw.substr(line->text.size()) == kLineEnd &&
+            (find.empty() || FindBytes(line->text, find) == std::string_view::npos);
+        std::string_view changed = line->text;
+        if (unchanged) {
+            if (run.data() + run.size() == line->raw.data()) {
+                run = std::string_view(run.data(), run.size() + line->raw.size());
+            } else {
+                pending.append(run);
+                run = line->raw;
+            }
+        } else {
+            pending.append(run);
+            run = {};
+            const std::size_t start = pending.size();
+            AppendReplacingOccurrences(pending, line->text, find, rewrite.replacement,
+                                       rewrite.layout);
+            changed = std::string_view(pending).substr(start);
+        }
+        if (auto value = InstallerEntryValue(changed, rewrite.codePage, rewrite.layout)) {
+            installerName = std::move(*value);
+        }
+        if (!unchanged) pending.append(kLineEnd);
+        if (pending.size() >= kFlushSize) {
+            if (auto failure = target.Write(pending)) return *failure;
+            pending.clear();
+        }
+    }
+    if (!pending.empty()) {
+        if (auto failure = target.Write(pending)) return *failure;
+    }
+    return installerName;
+}
+
+Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& request) {
+    auto rewrite = EncodeRewrite(request.codePage, request.defaultUpdateUrl, request.targetFolder);
+    if (!rewrite.ok()) return rewrite.error();
     auto source = files.OpenForReading(request.sourceFolder + request.fileName);
     if (!source.ok()) return source.error();
     if (auto failure = RefuseSameFolder(files, request.sourceFolder, request.targetFolder)) {
@@ -59,55 +122,9 @@ Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& requ
 
     std::wstring installerName;
     auto write = [&](OutputFile& target) -> Status {
-        // Lines that need no change (no URL in them, ending in CR LF already) are copied as
-        // runs straight from the reader's buffer; the others are changed into the block
-        // that is written next. No line costs an allocation or a copy of its own.
-        LineReader reader(*source.value());
-        std::string pending;
-        pending.reserve(kFlushSize + 64 * 1024);
-        std::string_view run;  // unchanged lines, one after the other in the reader's buffer
-        for (;;) {
-            const auto line = reader.NextBuffered();
-            if (!line) {
-                // The run's bytes move when the reader refills its buffer.
-                pending.append(run);
-                run = {};
-                auto more = reader.Refill();
-                if (!more.ok()) return more.error();
-                if (!more.value()) break;
-                continue;
-            }
-            const bool unchanged =
-                line->raw.size() == line->text.size() + kLineEnd.size() &&
-                line->raw.substr(line->text.size()) == kLineEnd &&
-                (find.empty() || FindBytes(line->text, find) == std::string_view::npos);
-            std::string_view changed = line->text;
-            if (unchanged) {
-                if (run.data() + run.size() == line->raw.data()) {
-                    run = std::string_view(run.data(), run.size() + line->raw.size());
-                } else {
-                    pending.append(run);
-                    run = line->raw;
-                }
-            } else {
-                pending.append(run);
-                run = {};
-                const std::size_t start = pending.size();
-                AppendReplacingOccurrences(pending, line->text, find, *replacement, *layout);
-                changed = std::string_view(pending).substr(start);
-            }
-            if (auto value = InstallerEntryValue(changed, request.codePage, *layout)) {
-                installerName = std::move(*value);
-            }
-            if (!unchanged) pending.append(kLineEnd);
-            if (pending.size() >= kFlushSize) {
-                if (auto failure = target.Write(pending)) return failure;
-                pending.clear();
-            }
-        }
-        if (!pending.empty()) {
-            if (auto failure = target.Write(pending)) return failure;
-        }
+        auto name = WriteRewrite(*source.value(), target, rewrite.value());
+        if (!name.ok()) return name.error();
+        installerName = std::move(name.value());
         if (!request.approveInstaller) return std::nullopt;
         return request.approveInstaller(installerName);
     };

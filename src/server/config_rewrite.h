@@ -20,6 +20,25 @@ std::string ReplaceOccurrences(std::string_view line, std::string_view find,
 void AppendReplacingOccurrences(std::string& out, std::string_view line, std::string_view find,
                                 std::string_view replacement, const CodePageLayout& layout);
 
+// The rewrite in the configuration file's own bytes: `find` (the default URL; empty: nothing
+// to replace) becomes `replacement` ("file://" and the target folder).
+struct RewriteBytes {
+    std::string find;
+    std::string replacement;
+    unsigned codePage = 0;
+    CodePageLayout layout;
+};
+
+// Fails when the code page is unknown or cannot represent the folder.
+Result<RewriteBytes> EncodeRewrite(unsigned codePage, const std::wstring& defaultUpdateUrl,
+                                   const std::wstring& targetFolder);
+
+// Writes `source` into `target` line by line, each line ending in CR LF, with `find`
+// replaced. Returns the value of the last installer entry of the written lines (the empty
+// text when there is none).
+Result<std::wstring> WriteRewrite(InputFile& source, OutputFile& target,
+                                  const RewriteBytes& rewrite);
+
 struct RewriteRequest {
     std::wstring sourceFolder;      // the program folder, ending in "\"
     std::wstring targetFolder;      // the update folder, ending in "\"

@@ -70,6 +70,12 @@ Result<EntryKind> MemoryFileSystem::KindOf(const std::wstring& path) {
     return files.count(path) != 0 ? EntryKind::kFile : EntryKind::kMissing;
 }
 
+Result<FileFacts> MemoryFileSystem::FactsOf(const std::wstring& path) {
+    const auto file = files.find(path);
+    if (file == files.end()) return FileFacts{};
+    return FileFacts{EntryKind::kFile, file->second.size(), 0};
+}
+
 Result<std::vector<std::wstring>> MemoryFileSystem::FindFiles(const std::wstring& folder,
                                                               const std::wstring& prefix,
                                                               const std::wstring& suffix) {

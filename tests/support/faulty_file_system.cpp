@@ -130,6 +130,11 @@ Result<EntryKind> FaultyFileSystem::KindOf(const std::wstring& path) {
     return inner_.KindOf(path);
 }
 
+Result<FileFacts> FaultyFileSystem::FactsOf(const std::wstring& path) {
+    if (auto failure = Enter(Operation::kInspect)) return *failure;
+    return inner_.FactsOf(path);
+}
+
 Result<std::vector<std::wstring>> FaultyFileSystem::FindFiles(const std::wstring& folder,
                                                               const std::wstring& prefix,
                                                               const std::wstring& suffix) {

@@ -59,6 +59,7 @@ class FaultyFileSystem final : public FileSystem {
     Status RemoveFile(const std::wstring& path) override;
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
     Result<EntryKind> KindOf(const std::wstring& path) override;
+    Result<FileFacts> FactsOf(const std::wstring& path) override;
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override;

@@ -67,6 +67,7 @@ class GatedFileSystem final : public FileSystem {
         return inner_->IsSameFolder(first, second);
     }
     Result<EntryKind> KindOf(const std::wstring& path) override { return inner_->KindOf(path); }
+    Result<FileFacts> FactsOf(const std::wstring& path) override { return inner_->FactsOf(path); }
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override {

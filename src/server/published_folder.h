@@ -1,0 +1,39 @@
+// What a folder that set-up published holds, judged by a reader: which folder its
+// configuration file was written for, whether that file is what set-up would write now, and
+// whether its installer is the program folder's.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tarnwick {
+
+// What the configuration file in a published folder says.
+struct PublishedConfig {
+    std::size_t addressesOfFolder = 0;  // "file://" addresses that lead into the folder
+    std::wstring folderAsWritten;       // the folder as the first of them spells it
+    std::wstring otherAddress;          // the first "file://" address that does not; or empty
+    std::wstring installerName;         // the value of the last installer entry; or empty
+};
+
+// Reads `folder` + `configName`. An address leads into the folder when it starts with it,
+// compared as Windows compares names.
+Result<PublishedConfig> ReadPublishedConfig(FileSystem& files, const std::wstring& folder,
+                                            const std::wstring& configName, unsigned codePage);
+
+// Whether `published` is exactly what set-up would write now from `source` for `folder`.
+// The default URL that set-up replaced is not known here: it is taken from the first line
+// where the two files differ, and the whole rewrite with it must then give `published`. A
+// file in which set-up replaced nothing is never current: it does not lead into the folder.
+Result<bool> IsCurrentRewrite(FileSystem& files, const std::wstring& source,
+                              const std::wstring& published, const std::wstring& folder,
+                              unsigned codePage);
+
+// Whether two files hold the same bytes. Reads each once, in large blocks, and stops at the
+// first difference.
+Result<bool> HaveSameContent(FileSystem& files, const std::wstring& first,
+                             const std::wstring& second);
+
+}  // namespace tarnwick
