@@ -30,6 +30,7 @@ constexpr CommandShape kSetup{L"setup", 5};
 constexpr CommandShape kReset{L"reset", 3};
 constexpr CommandShape kExtract{L"extract", 4};
 constexpr CommandShape kStatus{L"status", 2};
+constexpr CommandShape kConnect{L"connect", 4};
 
 // A call split into its words and its options ("--json", "--wait=SEKUNDEN").
 struct Call {
@@ -79,7 +80,7 @@ bool IsWellFormed(const Call& call) {
     }
     if (Is(call, kStatus)) return !call.wait;
     if (call.json) return false;
-    if (Is(call, kReset)) return !call.wait;
+    if (Is(call, kReset) || Is(call, kConnect)) return !call.wait;
     return Is(call, kSetup) || Is(call, kExtract);
 }
 
@@ -131,7 +132,16 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
                            services.programFolder, std::wstring(), std::wstring(),
                            std::wstring()};
     CommandOutcome outcome;
-    if (Is(call, kReset)) {
+    if (Is(call, kConnect)) {
+        auto folder = ResolveFolder(services.files, words[4]);
+        if (!folder.ok()) {
+            errors.Write(folder.error().description + L"." + kLineEnd);
+            return kToolFailed;
+        }
+        context.updateFolder = folder.value();
+        context.updateConfigFile = words[3];
+        outcome = ConnectToLocalServer(context);
+    } else if (Is(call, kReset)) {
         context.updateConfigFile = words[3];
         outcome = ResetToInternet(context);
     } else {

@@ -25,6 +25,29 @@ inline constexpr wchar_t kInProgramFolder[] = L"im Programmverzeichnis";
 inline constexpr wchar_t kInTargetFolder[] = L"im Zielverzeichnis";
 inline constexpr wchar_t kNotAFileAfter[] = L" ist keine Datei, sondern ein Verzeichnis oder Gerät";
 
+inline constexpr wchar_t kConnectSucceededBefore[] =
+    L"Die Anwendung bezieht ihre Updates jetzt aus dem Verzeichnis \"";
+inline constexpr wchar_t kConnectAlreadyBefore[] =
+    L"Die Einstellungen verweisen bereits auf das Verzeichnis \"";
+inline constexpr wchar_t kConnectAlreadyAfter[] = L"\"; nichts geändert.";
+inline constexpr wchar_t kConfigMissingBefore[] = L"Im Verzeichnis \"";
+inline constexpr wchar_t kConfigMissingMiddle[] = L"\" fehlt die Konfigurationsdatei \"";
+inline constexpr wchar_t kConfigMissingAfter[] =
+    L"\". Bitte veröffentlichen Sie das Verzeichnis zuerst mit setup.";
+inline constexpr wchar_t kInstallerMissingMiddle[] = L"\" fehlt die Installationsdatei \"";
+inline constexpr wchar_t kConfigUnreadableBefore[] = L"Die Konfigurationsdatei \"";
+inline constexpr wchar_t kConfigUnreadableMiddle[] = L"\" kann nicht gelesen werden: ";
+inline constexpr wchar_t kNeverSetUpMiddle[] =
+    L"\" wurde nicht für einen lokalen Update-Server eingerichtet (sie enthält keine Adresse "
+    L"\"file://\"). Bitte veröffentlichen Sie das Verzeichnis zuerst mit setup.";
+inline constexpr wchar_t kOtherFolderMiddle[] =
+    L"\" wurde für ein anderes Verzeichnis eingerichtet (\"";
+inline constexpr wchar_t kOtherFolderAfter[] =
+    L"\"). Bitte geben Sie das Verzeichnis so an, wie es dort steht, oder veröffentlichen Sie "
+    L"es erneut mit setup.";
+inline constexpr wchar_t kInFolder[] = L"im Verzeichnis";
+inline constexpr wchar_t kStageSettings[] = L"(Speichern der Einstellungen)";
+
 inline constexpr wchar_t kSettingsSection[] = L"Settings";
 inline constexpr wchar_t kLocalUpdateUrlKey[] = L"LocalUpdateURL";
 inline constexpr wchar_t kUpdaterConfigFileKey[] = L"UpdaterConfigFile";

@@ -44,6 +44,11 @@ CommandOutcome ResetToInternet(const CommandContext& context);
 // Copies the installer named in the configuration file into the update folder.
 CommandOutcome ExtractInstaller(const CommandContext& context);
 
+// Points this user's settings at `updateFolder`, which set-up published: its configuration
+// file must lead into it and the installer it names must lie beside it. Reads the folder
+// only; writes the two settings as set-up does unless they hold these values already.
+CommandOutcome ConnectToLocalServer(const CommandContext& context);
+
 // The installer name that the configuration file in the program folder gives now.
 Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring& path,
                                            unsigned codePage);

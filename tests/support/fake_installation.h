@@ -18,7 +18,9 @@ namespace tarnwick::testing {
 
 class FakeInstallation {
   public:
-    Services MakeServices() {
+    Services MakeServices() { return MakeServices(*files); }
+    // The same, with file operations going through `through` (which may wrap `files`).
+    Services MakeServices(FileSystem& through) {
         return Services{[this] { return std::make_unique<FakeRegistryReader>(log, installed); },
                         [this] {
                             stores_.push_back(std::make_unique<FakeSettingsStore>(log));
@@ -27,7 +29,7 @@ class FakeInstallation {
                             store.values = settings;
                             return std::make_unique<BorrowedSettingsStore>(store);
                         },
-                        *files,
+                        through,
                         1252,
                         program.Path(),
                         [this] { return std::make_unique<InlineProbeRunner>(*files); },

@@ -7,29 +7,13 @@
 #include "platform/utf8.h"
 #include "server/folder_lock.h"
 #include "support/fake_installation.h"
+#include "support/string_sink.h"
 
 namespace tarnwick {
 namespace {
 
-class StringSink final : public TextSink {
-  public:
-    const std::wstring& text() const { return text_; }
-
-  protected:
-    bool WriteWhole(std::wstring_view text) override {
-        text_ += text;
-        return true;
-    }
-
-  private:
-    std::wstring text_;
-};
-
-// A stream that takes nothing, as a closed pipe.
-class BrokenSink final : public TextSink {
-  protected:
-    bool WriteWhole(std::wstring_view) override { return false; }
-};
+using testing::BrokenSink;
+using testing::StringSink;
 
 class ToolTest : public ::testing::Test, protected testing::FakeInstallation {
   protected:

@@ -1,0 +1,98 @@
+// Connecting a user to a folder that set-up published: a reader's command, for users who may
+// read the share but not write to it.
+#include "platform/windows_path.h"
+#include "server/command_texts.h"
+#include "server/commands.h"
+#include "server/published_folder.h"
+
+namespace tarnwick {
+namespace {
+
+CommandOutcome Refused(std::wstring message) {
+    return CommandOutcome{false, std::move(message), MessageIcon::kExclamation};
+}
+
+CommandOutcome Connected(std::wstring message) {
+    return CommandOutcome{true, std::move(message), MessageIcon::kInformation};
+}
+
+std::wstring Quoted(const wchar_t* before, const std::wstring& folder, const wchar_t* middle,
+                    const std::wstring& name, const wchar_t* after) {
+    return before + folder + middle + name + after;
+}
+
+// Why the configuration file could not be read: missing from a folder that is there, or
+// the system's reason (a missing folder or server, access denied).
+CommandOutcome Unreadable(FileSystem& files, const std::wstring& folder, const std::wstring& name,
+                          const Error& error) {
+    auto folderKind = files.KindOf(folder);
+    if (error.code == win32_error::kFileNotFound && folderKind.ok() &&
+        folderKind.value() == EntryKind::kOther) {
+        return Refused(Quoted(texts::kConfigMissingBefore, folder, texts::kConfigMissingMiddle,
+                              name, texts::kConfigMissingAfter));
+    }
+    return Refused(texts::kConfigUnreadableBefore + folder + name + texts::kConfigUnreadableMiddle +
+                   error.description + L".");
+}
+
+// The installer the published configuration names lies beside it as a regular file.
+Status CheckPublishedInstaller(FileSystem& files, const std::wstring& folder,
+                               const std::wstring& configName, const std::wstring& name) {
+    if (name.empty()) return Error{own_error::kNoInstaller, texts::kNoInstaller};
+    if (!IsPlainFileName(name) || IsSameFileName(name, configName)) {
+        return Error{own_error::kInvalidName,
+                     texts::kInvalidInstallerBefore + name + texts::kQuotedNameAfter};
+    }
+    auto kind = files.KindOf(folder + name);
+    if (!kind.ok()) return kind.error();
+    if (kind.value() == EntryKind::kMissing) {
+        return Error{win32_error::kFileNotFound,
+                     Quoted(texts::kConfigMissingBefore, folder, texts::kInstallerMissingMiddle,
+                            name, L"\"")};
+    }
+    if (kind.value() == EntryKind::kOther) {
+        return Error{own_error::kNotAFile,
+                     L"\"" + name + L"\" " + texts::kInFolder + texts::kNotAFileAfter};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CommandOutcome ConnectToLocalServer(const CommandContext& context) {
+    const std::wstring& name = context.updateConfigFile;
+    if (!IsPlainFileName(name)) {
+        return Refused(texts::kInvalidConfigNameBefore + name + texts::kQuotedNameAfter + L".");
+    }
+    auto config = ReadPublishedConfig(context.files, context.updateFolder, name, context.codePage);
+    if (!config.ok()) return Unreadable(context.files, context.updateFolder, name, config.error());
+    const std::wstring configPath = context.updateFolder + name;
+    if (!config.value().otherAddress.empty()) {
+        return Refused(texts::kConfigUnreadableBefore + configPath + texts::kOtherFolderMiddle +
+                       config.value().otherAddress + texts::kOtherFolderAfter);
+    }
+    if (config.value().addressesOfFolder == 0) {
+        return Refused(texts::kConfigUnreadableBefore + configPath + texts::kNeverSetUpMiddle);
+    }
+    if (auto failure = CheckPublishedInstaller(context.files, context.updateFolder, name,
+                                               config.value().installerName)) {
+        return Refused(failure->description + L".");
+    }
+
+    // The folder as set-up wrote it into the file, so that the settings and the file agree.
+    const std::wstring& folder = config.value().folderAsWritten;
+    auto url = context.settings.ReadSetting(texts::kSettingsSection, texts::kLocalUpdateUrlKey);
+    auto file = context.settings.ReadSetting(texts::kSettingsSection, texts::kUpdaterConfigFileKey);
+    if (url.ok() && file.ok() && url.value() == folder && file.value() == name) {
+        return Connected(texts::kConnectAlreadyBefore + folder + texts::kConnectAlreadyAfter);
+    }
+    for (const auto& [key, value] : {std::pair{texts::kLocalUpdateUrlKey, folder},
+                                     std::pair{texts::kUpdaterConfigFileKey, name}}) {
+        if (auto failure = context.settings.WriteSetting(texts::kSettingsSection, key, value)) {
+            return Refused(failure->description + L" " + texts::kStageSettings + L".");
+        }
+    }
+    return Connected(texts::kConnectSucceededBefore + folder + L"\".");
+}
+
+}  // namespace tarnwick
