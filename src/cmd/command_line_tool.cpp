@@ -4,6 +4,7 @@
 
 #include "cmd/console_progress.h"
 #include "cmd/installation_status.h"
+#include "cmd/status_reader.h"
 #include "cmd/tool_texts.h"
 #include "core/installation.h"
 #include "core/texts.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr wchar_t kLineEnd[] = L"\r\n";
 constexpr wchar_t kJsonOption[] = L"--json";
+constexpr wchar_t kVerifyOption[] = L"--verify";
 constexpr wchar_t kWaitOption[] = L"--wait=";
 constexpr long kLongestWaitSeconds = 24L * 60 * 60;
 
@@ -36,6 +38,7 @@ constexpr CommandShape kConnect{L"connect", 4};
 struct Call {
     std::vector<std::wstring> words;  // the command's name first
     bool json = false;
+    bool verify = false;
     std::optional<std::chrono::seconds> wait;
     bool wellFormed = true;
 };
@@ -58,6 +61,8 @@ Call Parse(const std::vector<std::wstring>& arguments) {
             call.words.push_back(argument);
         } else if (argument == kJsonOption && !call.json) {
             call.json = true;
+        } else if (argument == kVerifyOption && !call.verify) {
+            call.verify = true;
         } else if (argument.rfind(kWaitOption, 0) == 0 && !call.wait) {
             call.wait = WaitSeconds(argument.substr(std::size(kWaitOption) - 1));
             call.wellFormed = call.wellFormed && call.wait.has_value();
@@ -79,36 +84,13 @@ bool IsWellFormed(const Call& call) {
         if (word.empty()) return false;
     }
     if (Is(call, kStatus)) return !call.wait;
-    if (call.json) return false;
+    if (call.json || call.verify) return false;
     if (Is(call, kReset) || Is(call, kConnect)) return !call.wait;
     return Is(call, kSetup) || Is(call, kExtract);
 }
 
 bool IsHelp(const std::wstring& argument) {
     return argument == L"/?" || argument == L"-h" || argument == L"--help";
-}
-
-bool Exists(FileSystem& files, const std::wstring& path) { return files.OpenForReading(path).ok(); }
-
-InstallationStatus ReadStatus(FileSystem& files, SettingsStore& settings, unsigned codePage) {
-    InstallationStatus status;
-    status.installed = true;
-    status.localUpdateUrl =
-        ValueOrThrow(settings.ReadSetting(texts::kSettingsSection, texts::kLocalUpdateUrlKey));
-    status.updaterConfigFile =
-        ValueOrThrow(settings.ReadSetting(texts::kSettingsSection, texts::kUpdaterConfigFileKey));
-    if (status.localUpdateUrl.empty()) return status;
-    const std::wstring folder = AsFolder(status.localUpdateUrl);
-    const std::wstring configPath = folder + status.updaterConfigFile;
-    status.configFilePresent = !status.updaterConfigFile.empty() && Exists(files, configPath);
-    auto name = *status.configFilePresent ? ReadInstallerNameFrom(files, configPath, codePage)
-                                          : Result<std::wstring>(std::wstring());
-    status.installerFileName = name.ok() ? name.value() : std::wstring();
-    status.installerPresent =
-        !status.installerFileName->empty() && Exists(files, folder + *status.installerFileName);
-    auto leftovers = FindLeftovers(files, folder);
-    status.temporaryFiles = leftovers.ok() ? leftovers.value() : std::vector<std::wstring>();
-    return status;
 }
 
 // The folder as the command line names it: cleaned like a typed one, and a relative folder
@@ -124,7 +106,9 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
                 TextSink& output, TextSink& errors, const ToolSignals& signals) {
     const std::vector<std::wstring>& words = call.words;
     if (Is(call, kStatus)) {
-        const InstallationStatus status = ReadStatus(services.files, settings, services.codePage);
+        const InstallationStatus status = ReadInstallationStatus(
+            services, settings,
+            call.verify ? InstallerComparison::kContent : InstallerComparison::kMetadata);
         output.Write(call.json ? StatusAsJson(status) : StatusAsText(status));
         return kToolSucceeded;
     }

@@ -85,6 +85,17 @@ std::wstring StatusAsText(const InstallationStatus& status) {
         text += L", " + std::wstring(*status.installerPresent ? texts::kPresent : texts::kMissing) +
                 kLineEnd;
     }
+    if (status.configCurrent) {
+        text += texts::kStatusConfigCurrent;
+        text += (*status.configCurrent ? texts::kYes : texts::kNo) + std::wstring(kLineEnd);
+    }
+    if (status.installerCurrent) {
+        text += texts::kStatusInstallerCurrent;
+        text += *status.installerCurrent ? texts::kYes : texts::kNo;
+        text += status.installerComparedByContent ? texts::kComparedByContent
+                                                  : texts::kComparedByMetadata;
+        text += kLineEnd;
+    }
     if (status.temporaryFiles && !status.temporaryFiles->empty()) {
         text += texts::kStatusTemporaryFiles + Joined(*status.temporaryFiles) +
                 texts::kTemporaryFilesAfter + kLineEnd;
@@ -102,7 +113,9 @@ std::wstring StatusAsJson(const InstallationStatus& status) {
            JsonOptional(status.configFilePresent, JsonBool) + L",\"installerFileName\":" +
            JsonOptional(status.installerFileName, JsonString) + L",\"installerPresent\":" +
            JsonOptional(status.installerPresent, JsonBool) + L",\"temporaryFiles\":" +
-           JsonOptional(status.temporaryFiles, JsonStrings) + L"}" + kLineEnd;
+           JsonOptional(status.temporaryFiles, JsonStrings) + L",\"installerCurrent\":" +
+           JsonOptional(status.installerCurrent, JsonBool) + L",\"configCurrent\":" +
+           JsonOptional(status.configCurrent, JsonBool) + L"}" + kLineEnd;
 }
 
 }  // namespace tarnwick

@@ -18,6 +18,11 @@ struct InstallationStatus {
     std::optional<bool> installerPresent;
     // Temporary files that runs killed before their end left in the folder.
     std::optional<std::vector<std::wstring>> temporaryFiles;
+    // Only where the program folder has an installer and a configuration file to compare
+    // with: whether the folder holds what set-up would publish from it now.
+    std::optional<bool> installerCurrent;
+    bool installerComparedByContent = false;  // else by size and last-write time
+    std::optional<bool> configCurrent;
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);

@@ -13,7 +13,7 @@ inline constexpr wchar_t kToolUsage[] =
     L"  TarnwickCmd extract <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis> "
     L"[--wait=SEKUNDEN]\r\n"
     L"  TarnwickCmd connect <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis>\r\n"
-    L"  TarnwickCmd status  <Hersteller> <Anwendung> [--json]\r\n"
+    L"  TarnwickCmd status  <Hersteller> <Anwendung> [--json] [--verify]\r\n"
     L"  TarnwickCmd /?\r\n"
     L"\r\n"
     L"  setup    Konfigurationsdatei und Installationsprogramm in das Verzeichnis kopieren und\r\n"
@@ -22,7 +22,9 @@ inline constexpr wchar_t kToolUsage[] =
     L"  extract  Nur das Installationsprogramm in das Verzeichnis kopieren.\r\n"
     L"  connect  Ein mit setup veröffentlichtes Verzeichnis für diesen Benutzer als lokalen\r\n"
     L"           Update-Server festlegen; liest das Verzeichnis nur.\r\n"
-    L"  status   Installation, Einstellungen und Dateien im Verzeichnis anzeigen.\r\n"
+    L"  status   Installation, Einstellungen und Dateien im Verzeichnis anzeigen, und ob\r\n"
+    L"           sie dem Programmverzeichnis entsprechen (die Update-Datei nach Größe und\r\n"
+    L"           Änderungszeit; --verify: Byte für Byte).\r\n"
     L"\r\n"
     L"  Ein relatives Verzeichnis gilt vom aktuellen Verzeichnis aus. Schreibt gerade ein\r\n"
     L"  anderer Lauf in das Verzeichnis, wartet setup oder extract bis zu 300 Sekunden\r\n"
@@ -42,6 +44,12 @@ inline constexpr wchar_t kStatusLocalUrl[] = L"LocalUpdateURL:         ";
 inline constexpr wchar_t kStatusConfigFile[] = L"UpdaterConfigFile:      ";
 inline constexpr wchar_t kStatusConfigPresent[] = L"Konfigurationsdatei:    ";
 inline constexpr wchar_t kStatusInstaller[] = L"Installationsprogramm:  ";
+inline constexpr wchar_t kStatusConfigCurrent[] = L"Konfiguration aktuell:  ";
+inline constexpr wchar_t kStatusInstallerCurrent[] = L"Update-Datei aktuell:   ";
+inline constexpr wchar_t kComparedByMetadata[] =
+    L" (verglichen mit dem Programmverzeichnis nach Größe und Änderungszeit)";
+inline constexpr wchar_t kComparedByContent[] =
+    L" (verglichen mit dem Programmverzeichnis Byte für Byte)";
 inline constexpr wchar_t kStatusTemporaryFiles[] = L"Temporäre Dateien:      ";
 inline constexpr wchar_t kTemporaryFilesAfter[] =
     L" (von abgebrochenen Läufen; der nächste setup oder extract entfernt sie)";

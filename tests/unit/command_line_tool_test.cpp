@@ -114,7 +114,8 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
     EXPECT_EQ(output_.text(), L"{\"installed\":true,\"localUpdateURL\":\"" + folder +
                                   L"\",\"updaterConfigFile\":\"u.ini\",\"configFilePresent\":true,"
                                   L"\"installerFileName\":\"s.exe\",\"installerPresent\":false,"
-                                  L"\"temporaryFiles\":[]}\r\n");
+                                  L"\"temporaryFiles\":[],\"installerCurrent\":null,"
+                                  L"\"configCurrent\":null}\r\n");
     output_ = StringSink();
     target.Write(L"s.exe", "installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
@@ -134,7 +135,8 @@ TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
     EXPECT_EQ(output_.text(),
               L"{\"installed\":false,\"localUpdateURL\":null,\"updaterConfigFile\":"
               L"null,\"configFilePresent\":null,\"installerFileName\":null,"
-              L"\"installerPresent\":null,\"temporaryFiles\":null}\r\n");
+              L"\"installerPresent\":null,\"temporaryFiles\":null,\"installerCurrent\":null,"
+              L"\"configCurrent\":null}\r\n");
 }
 
 // A relative folder is taken from the current folder, as command-line programs take it,
@@ -210,7 +212,7 @@ TEST_F(ToolTest, StatusListsTemporaryFilesOfKilledRuns) {
         << ::testing::PrintToString(output_.text());
     output_ = StringSink();
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
-    EXPECT_NE(output_.text().find(L"\"temporaryFiles\":[\"~tarnwick0123abcd.tmp\"]}"),
+    EXPECT_NE(output_.text().find(L"\"temporaryFiles\":[\"~tarnwick0123abcd.tmp\"],"),
               std::wstring::npos);
 }
 

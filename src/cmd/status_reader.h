@@ -1,0 +1,22 @@
+// Gathers what `TarnwickCmd status` reports: the settings, and what the local update folder
+// holds compared with the program folder.
+#pragma once
+
+#include "cmd/installation_status.h"
+#include "core/services.h"
+
+namespace tarnwick {
+
+// How the folder's installer is compared with the program folder's.
+enum class InstallerComparison {
+    kMetadata,  // size and last-write time: cheap enough for a detection script on a share
+    kContent,   // size and every byte, for the publisher's own check
+};
+
+// The status of an installed application whose settings store is attached. A failure to
+// read the settings leaves as UnexpectedError; what cannot be read in the folder is reported
+// as missing or not current.
+InstallationStatus ReadInstallationStatus(const Services& services, SettingsStore& settings,
+                                          InstallerComparison comparison);
+
+}  // namespace tarnwick

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cmd/command_line_tool.h"
+#include "support/case_name.h"
+#include "support/fake_installation.h"
+#include "support/string_sink.h"
+
+namespace tarnwick {
+namespace {
+
+using testing::CaseName;
+using testing::StringSink;
+using testing::TempFolder;
+
+constexpr char kConfig[] = "URL=http://u/app.xml\r\nServerFileName=s.exe\r\n";
+
+struct CurrencyCase {
+    const char* name;
+    // Changes the program folder or the published folder after set-up published it.
+    void (*change)(const TempFolder& program, const TempFolder& published);
+    const wchar_t* byMetadata;  // the JSON fields "installerCurrent" and "configCurrent"
+    const wchar_t* byContent;   // the same with --verify
+};
+
+void Touch(const TempFolder& folder, const wchar_t* name) {
+    const auto path = folder.Native(name);
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
+}
+
+class StatusCurrencyTest : public ::testing::Test,
+                           protected testing::FakeInstallation,
+                           public ::testing::WithParamInterface<CurrencyCase> {
+  protected:
+    StatusCurrencyTest() {
+        program.Write(L"u.ini", kConfig);
+        program.Write(L"s.exe", "installer 1.0");
+    }
+
+    std::wstring Status(std::vector<std::wstring> options) {
+        StringSink output;
+        StringSink errors;
+        std::vector<std::wstring> call = {L"status", L"A", L"B", L"--json"};
+        call.insert(call.end(), options.begin(), options.end());
+        EXPECT_EQ(RunCommandLineTool(call, MakeServices(), output, errors), kToolSucceeded);
+        const std::wstring& json = output.text();
+        const std::size_t fields = json.find(L"\"installerCurrent\"");
+        return fields == std::wstring::npos ? json : json.substr(fields);
+    }
+};
+
+TEST_P(StatusCurrencyTest, ComparesThePublishedFolderWithTheProgramFolder) {
+    StringSink output;
+    StringSink errors;
+    ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
+                                 MakeServices(), output, errors),
+              kToolSucceeded);
+    settings = Store().values;
+    GetParam().change(program, target);
+    EXPECT_EQ(Status({}), GetParam().byMetadata + std::wstring(L"}\r\n"));
+    EXPECT_EQ(Status({L"--verify"}), GetParam().byContent + std::wstring(L"}\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StatusCurrencyTest,
+    ::testing::Values(
+        CurrencyCase{"NoneAfterSetUp", [](const TempFolder&, const TempFolder&) {},
+                     L"\"installerCurrent\":true,\"configCurrent\":true",
+                     L"\"installerCurrent\":true,\"configCurrent\":true"},
+        CurrencyCase{"ANewBuildOfTheSameSize",
+                     [](const TempFolder& program, const TempFolder&) {
+                         program.Write(L"s.exe", "installer 2.0");
+                     },
+                     L"\"installerCurrent\":false,\"configCurrent\":true",
+                     L"\"installerCurrent\":false,\"configCurrent\":true"},
+        CurrencyCase{"TheSameBytesTouched",
+                     [](const TempFolder& program, const TempFolder&) { Touch(program, L"s.exe"); },
+                     L"\"installerCurrent\":false,\"configCurrent\":true",
+                     L"\"installerCurrent\":true,\"configCurrent\":true"},
+        CurrencyCase{"APublishedInstallerCorruptedInPlace",
+                     [](const TempFolder& program, const TempFolder& published) {
+                         published.Write(L"s.exe", "installer 6.6");
+                         // Both times set alike, as precise as this library sets them.
+                         const auto time =
+                             std::filesystem::last_write_time(program.Native(L"s.exe"));
+                         std::filesystem::last_write_time(program.Native(L"s.exe"), time);
+                         std::filesystem::last_write_time(published.Native(L"s.exe"), time);
+                     },
+                     L"\"installerCurrent\":true,\"configCurrent\":true",
+                     L"\"installerCurrent\":false,\"configCurrent\":true"},
+        CurrencyCase{"APublishedInstallerMissing",
+                     [](const TempFolder&, const TempFolder& published) {
+                         std::filesystem::remove(published.Native(L"s.exe"));
+                     },
+                     L"\"installerCurrent\":false,\"configCurrent\":true",
+                     L"\"installerCurrent\":false,\"configCurrent\":true"},
+        CurrencyCase{"ANewConfiguration",
+                     [](const TempFolder& program, const TempFolder&) {
+                         program.Write(L"u.ini", std::string(kConfig) + "Channel=beta\r\n");
+                     },
+                     L"\"installerCurrent\":true,\"configCurrent\":false",
+                     L"\"installerCurrent\":true,\"configCurrent\":false"},
+        CurrencyCase{"ANewInstallerName",
+                     [](const TempFolder& program, const TempFolder&) {
+                         program.Write(L"u.ini",
+                                       "URL=http://u/app.xml\r\nServerFileName=t.exe\r\n");
+                         program.Write(L"t.exe", "installer 2.0");
+                     },
+                     L"\"installerCurrent\":false,\"configCurrent\":false",
+                     L"\"installerCurrent\":false,\"configCurrent\":false"},
+        CurrencyCase{"NothingInTheProgramFolderToCompareWith",
+                     [](const TempFolder& program, const TempFolder&) {
+                         std::filesystem::remove(program.Native(L"s.exe"));
+                         std::filesystem::remove(program.Native(L"u.ini"));
+                     },
+                     L"\"installerCurrent\":null,\"configCurrent\":null",
+                     L"\"installerCurrent\":null,\"configCurrent\":null"}),
+    CaseName());
+
+// The replace of an earlier installer keeps the new copy's last-write time, which is the
+// program folder's.
+TEST_F(StatusCurrencyTest, ASecondSetUpOverTheFirstIsCurrentAgain) {
+    for (const char* build : {"installer 1.0", "installer 2.0"}) {
+        program.Write(L"s.exe", build);
+        Touch(program, L"s.exe");
+        StringSink output;
+        StringSink errors;
+        ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
+                                     MakeServices(), output, errors),
+                  kToolSucceeded);
+        settings = Store().values;
+    }
+    EXPECT_EQ(target.Read(L"s.exe"), "installer 2.0");
+    EXPECT_EQ(Status({}), L"\"installerCurrent\":true,\"configCurrent\":true}\r\n");
+}
+
+TEST_F(StatusCurrencyTest, UpdatesFromTheInternetHaveNothingToCompare) {
+    settings = {{L"Settings\\LocalUpdateURL", L""}, {L"Settings\\UpdaterConfigFile", L"u.ini"}};
+    EXPECT_EQ(Status({L"--verify"}), L"\"installerCurrent\":null,\"configCurrent\":null}\r\n");
+}
+
+TEST_F(StatusCurrencyTest, TheTextSaysHowTheInstallerWasCompared) {
+    StringSink output;
+    StringSink errors;
+    ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
+                                 MakeServices(), output, errors),
+              kToolSucceeded);
+    settings = Store().values;
+    for (const bool verify : {false, true}) {
+        output = StringSink();
+        std::vector<std::wstring> call = {L"status", L"A", L"B"};
+        if (verify) call.push_back(L"--verify");
+        EXPECT_EQ(RunCommandLineTool(call, MakeServices(), output, errors), kToolSucceeded);
+        const std::wstring expected =
+            std::wstring(
+                L"Konfiguration aktuell:  ja\r\n"
+                L"Update-Datei aktuell:   ja (verglichen mit dem Programmverzeichnis ") +
+            (verify ? L"Byte für Byte" : L"nach Größe und Änderungszeit") + L")\r\n";
+        EXPECT_NE(output.text().find(expected), std::wstring::npos)
+            << ::testing::PrintToString(output.text());
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
