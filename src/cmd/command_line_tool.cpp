@@ -21,6 +21,7 @@ constexpr wchar_t kLineEnd[] = L"\r\n";
 constexpr wchar_t kJsonOption[] = L"--json";
 constexpr wchar_t kVerifyOption[] = L"--verify";
 constexpr wchar_t kWaitOption[] = L"--wait=";
+constexpr wchar_t kRetryOption[] = L"--retry=";
 constexpr long kLongestWaitSeconds = 24L * 60 * 60;
 
 struct CommandShape {
@@ -40,6 +41,7 @@ struct Call {
     bool json = false;
     bool verify = false;
     std::optional<std::chrono::seconds> wait;
+    std::optional<std::chrono::seconds> retry;
     bool wellFormed = true;
 };
 
@@ -66,6 +68,9 @@ Call Parse(const std::vector<std::wstring>& arguments) {
         } else if (argument.rfind(kWaitOption, 0) == 0 && !call.wait) {
             call.wait = WaitSeconds(argument.substr(std::size(kWaitOption) - 1));
             call.wellFormed = call.wellFormed && call.wait.has_value();
+        } else if (argument.rfind(kRetryOption, 0) == 0 && !call.retry) {
+            call.retry = WaitSeconds(argument.substr(std::size(kRetryOption) - 1));
+            call.wellFormed = call.wellFormed && call.retry.has_value();
         } else {
             call.wellFormed = false;
         }
@@ -83,9 +88,10 @@ bool IsWellFormed(const Call& call) {
     for (const std::wstring& word : call.words) {
         if (word.empty()) return false;
     }
-    if (Is(call, kStatus)) return !call.wait;
+    const bool waits = call.wait || call.retry;
+    if (Is(call, kStatus)) return !waits;
     if (call.json || call.verify) return false;
-    if (Is(call, kReset) || Is(call, kConnect)) return !call.wait;
+    if (Is(call, kReset) || Is(call, kConnect)) return !waits;
     return Is(call, kSetup) || Is(call, kExtract);
 }
 
@@ -99,6 +105,41 @@ Result<std::wstring> ResolveFolder(FileSystem& files, const std::wstring& argume
     auto full = files.FullPath(NormalizeFolder(argument));
     if (!full.ok()) return full.error();
     return AsFolder(full.value());
+}
+
+// Set-up or extract, which write into the folder: they wait for other runs and for readers
+// as the call says, show their progress on a console, and stop at Ctrl+C.
+CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& errors,
+                          const ToolSignals& signals) {
+    const auto interrupted = signals.interrupted ? signals.interrupted : [] { return false; };
+    std::optional<ConsoleProgress> progress;
+    if (errors.IsConsole()) progress.emplace(errors, signals.clock);
+    context.progress = [&progress, interrupted](std::uint64_t copied, std::uint64_t total) {
+        if (progress) progress->Show(copied, total);
+        return !interrupted();
+    };
+    const std::chrono::seconds lockLimit = call.wait.value_or(kDefaultLockWait);
+    context.lockWaiting.limit = lockLimit;
+    context.lockWaiting.cancelled = interrupted;
+    context.lockWaiting.sleep = signals.sleep;
+    context.lockWaiting.announce = [&errors, lockLimit](const std::wstring& folder) {
+        errors.Write(texts::kWaitingForFolderBefore + folder + texts::kWaitingForFolderMiddle +
+                     std::to_wstring(lockLimit.count()) + texts::kWaitingForFolderAfter + kLineEnd);
+    };
+    const std::chrono::seconds inUseLimit = call.retry.value_or(kDefaultInUseWait);
+    context.inUseWaiting.limit = inUseLimit;
+    context.inUseWaiting.interval = std::chrono::milliseconds(500);
+    context.inUseWaiting.cancelled = interrupted;
+    context.inUseWaiting.sleep = signals.sleep;
+    context.inUseWaiting.announce = [&errors, &progress, inUseLimit](const std::wstring& file) {
+        if (progress) progress->Finish();
+        errors.Write(texts::kWaitingForFileBefore + file + texts::kWaitingForFileMiddle +
+                     std::to_wstring(inUseLimit.count()) + texts::kWaitingForFileAfter + kLineEnd);
+    };
+    CommandOutcome outcome =
+        Is(call, kSetup) ? SetUpLocalServer(context) : ExtractInstaller(context);
+    if (progress) progress->Finish();
+    return outcome;
 }
 
 // The command after the installation record was found and the settings store attached.
@@ -143,24 +184,7 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
             return kToolFailed;
         }
         context.updateFolder = targetFolder;
-        const auto interrupted = signals.interrupted ? signals.interrupted : [] { return false; };
-        std::optional<ConsoleProgress> progress;
-        if (errors.IsConsole()) progress.emplace(errors, signals.clock);
-        context.progress = [&progress, interrupted](std::uint64_t copied, std::uint64_t total) {
-            if (progress) progress->Show(copied, total);
-            return !interrupted();
-        };
-        context.lockWaiting.limit = call.wait.value_or(kDefaultLockWait);
-        context.lockWaiting.cancelled = interrupted;
-        context.lockWaiting.sleep = signals.sleep;
-        context.lockWaiting.announce = [&errors, &context, &call] {
-            errors.Write(texts::kWaitingForFolderBefore + context.updateFolder +
-                         texts::kWaitingForFolderMiddle +
-                         std::to_wstring(call.wait.value_or(kDefaultLockWait).count()) +
-                         texts::kWaitingForFolderAfter + kLineEnd);
-        };
-        outcome = setup ? SetUpLocalServer(context) : ExtractInstaller(context);
-        if (progress) progress->Finish();
+        outcome = RunWriting(call, context, errors, signals);
     }
     (outcome.succeeded ? output : errors).Write(outcome.message + kLineEnd);
     return outcome.succeeded ? kToolSucceeded : kToolFailed;

@@ -18,6 +18,10 @@ constexpr int kToolWrongUsage = 2;
 // How long set-up and extract wait for a folder that another run is writing into, unless
 // --wait says otherwise: long enough for another run's large copy over a slow link.
 constexpr std::chrono::seconds kDefaultLockWait{300};
+// How long set-up and extract try again to replace a file that a reader has open, unless
+// --retry says otherwise: long enough for a workstation's updater to read a large installer
+// over a slow link.
+constexpr std::chrono::seconds kDefaultInUseWait{120};
 
 // What reaches TarnwickCmd from outside while a command runs.
 struct ToolSignals {

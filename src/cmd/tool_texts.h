@@ -8,10 +8,11 @@ inline constexpr wchar_t kToolUsage[] =
     L"\r\n"
     L"Aufruf:\r\n"
     L"  TarnwickCmd setup   <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile> "
-    L"<Verzeichnis> [--wait=SEKUNDEN]\r\n"
+    L"<Verzeichnis>\r\n"
+    L"                      [--wait=SEKUNDEN] [--retry=SEKUNDEN]\r\n"
     L"  TarnwickCmd reset   <Hersteller> <Anwendung> <UpdateConfigFile>\r\n"
-    L"  TarnwickCmd extract <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis> "
-    L"[--wait=SEKUNDEN]\r\n"
+    L"  TarnwickCmd extract <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis>\r\n"
+    L"                      [--wait=SEKUNDEN] [--retry=SEKUNDEN]\r\n"
     L"  TarnwickCmd connect <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis>\r\n"
     L"  TarnwickCmd status  <Hersteller> <Anwendung> [--json] [--verify]\r\n"
     L"  TarnwickCmd /?\r\n"
@@ -28,7 +29,10 @@ inline constexpr wchar_t kToolUsage[] =
     L"\r\n"
     L"  Ein relatives Verzeichnis gilt vom aktuellen Verzeichnis aus. Schreibt gerade ein\r\n"
     L"  anderer Lauf in das Verzeichnis, wartet setup oder extract bis zu 300 Sekunden\r\n"
-    L"  (--wait=SEKUNDEN: so lange, 0: gar nicht). Strg+C bricht ab, ohne halbe Dateien.\r\n"
+    L"  (--wait=SEKUNDEN: so lange, 0: gar nicht). Hat ein anderes Programm eine Datei\r\n"
+    L"  geöffnet, die ersetzt werden soll (etwa das Update-Programm eines Arbeitsplatzes),\r\n"
+    L"  versucht es setup oder extract bis zu 120 Sekunden lang erneut (--retry=SEKUNDEN).\r\n"
+    L"  Strg+C bricht ab, ohne halbe Dateien.\r\n"
     L"\r\n"
     L"Rückgabewerte: 0 Erfolg, 1 Befehl oder Prüfung fehlgeschlagen, 2 falscher Aufruf.\r\n";
 
@@ -38,6 +42,11 @@ inline constexpr wchar_t kWaitingForFolderBefore[] = L"In das Verzeichnis \"";
 inline constexpr wchar_t kWaitingForFolderMiddle[] =
     L"\" schreibt gerade ein anderer Tarnwick-Lauf; warte bis zu ";
 inline constexpr wchar_t kWaitingForFolderAfter[] = L" Sekunden darauf …";
+
+inline constexpr wchar_t kWaitingForFileBefore[] = L"Die Datei \"";
+inline constexpr wchar_t kWaitingForFileMiddle[] =
+    L"\" ist gerade von einem anderen Programm geöffnet; neuer Versuch bis zu ";
+inline constexpr wchar_t kWaitingForFileAfter[] = L" Sekunden lang …";
 
 inline constexpr wchar_t kStatusInstalled[] = L"Installiert:            ";
 inline constexpr wchar_t kStatusLocalUrl[] = L"LocalUpdateURL:         ";

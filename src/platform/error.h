@@ -28,6 +28,7 @@ constexpr std::uint32_t kAlreadyExists = 183;
 constexpr std::uint32_t kFilenameTooLong = 206;
 constexpr std::uint32_t kRequestAborted = 1235;
 constexpr std::uint32_t kNoUnicodeTranslation = 1113;
+constexpr std::uint32_t kUnableToRemoveReplaced = 1175;
 }  // namespace win32_error
 
 // Codes of Tarnwick's own failures carry the customer bit, so they never collide with the

@@ -68,6 +68,9 @@ class FileSystem {
     // keeps its security and attributes; a read-only one is refused with access denied.
     virtual Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) = 0;
     virtual Status RemoveFile(const std::wstring& path) = 0;
+    // Fails with the sharing violation while another process has the file `path` open so
+    // that MoveIntoPlace could not replace it; a missing file passes.
+    virtual Status CheckNotInUse(const std::wstring& path) = 0;
     // Whether two folder paths name the same folder, however each is spelled.
     virtual Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) = 0;
     virtual Result<EntryKind> KindOf(const std::wstring& path) = 0;

@@ -241,6 +241,9 @@ class PosixFileSystem final : public FileSystem {
         return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
     }
 
+    // An open file never stops a rename here.
+    Status CheckNotInUse(const std::wstring&) override { return std::nullopt; }
+
     Result<EntryKind> KindOf(const std::wstring& path) override {
         const std::string native = NativePath(path);
         struct stat info {};

@@ -183,6 +183,15 @@ class Win32FileSystem final : public FileSystem {
         return std::nullopt;
     }
 
+    Status CheckNotInUse(const std::wstring& path) override {
+        Status failure = CheckReplaceable(path);
+        if (failure &&
+            (failure->code == ERROR_FILE_NOT_FOUND || failure->code == ERROR_PATH_NOT_FOUND)) {
+            return std::nullopt;
+        }
+        return failure;
+    }
+
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override {
         auto one = FolderIdentity(first);
         if (!one.ok()) return one.error();
@@ -215,11 +224,10 @@ class Win32FileSystem final : public FileSystem {
             return SystemError(error);
         }
         if ((data.dwFileAttributes & kNotAFile) != 0) return FileFacts{EntryKind::kOther, 0, 0};
-        return FileFacts{
-            EntryKind::kFile,
-            (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
-            (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                data.ftLastWriteTime.dwLowDateTime};
+        return FileFacts{EntryKind::kFile,
+                         (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                         (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                             data.ftLastWriteTime.dwLowDateTime};
     }
 
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,

@@ -152,7 +152,17 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     if (!installer.ok() && installer.error().code == own_error::kCancelled) {
         return SetupFailed(installer.error(), texts::kStageInstallerCopy);
     }
-    if (auto failure = config.value().file.MoveTo(configPath)) return SetupFailed(*failure, stage);
+    // Readers of the earlier pair are waited for before either file is replaced, so that a
+    // reader who holds the installer until the wait ends leaves the earlier pair whole.
+    if (installer.ok()) {
+        if (auto failure = WaitUntilReplaceable(context.files, context.updateFolder + name,
+                                                context.inUseWaiting)) {
+            return SetupFailed(*failure, texts::kStageInstallerCopy);
+        }
+    }
+    if (auto failure = config.value().file.MoveTo(configPath, context.inUseWaiting)) {
+        return SetupFailed(*failure, stage);
+    }
     stage = texts::kStageInstallerCopy;
     if (!installer.ok()) {
         return SetupFailed(
@@ -160,7 +170,8 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
                                 {context.programFolder + name, context.updateFolder}),
             stage);
     }
-    if (auto failure = installer.value().MoveTo(context.updateFolder + name)) {
+    if (auto failure =
+            installer.value().MoveTo(context.updateFolder + name, context.inUseWaiting)) {
         return SetupFailed(*failure, stage);
     }
     if (auto failure = context.settings.WriteSetting(
@@ -205,7 +216,7 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     if (!lock.ok()) return ExtractFailed(lock.error());
     if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
     if (auto failure = CopyStaged(context.files, context.programFolder + name, context.updateFolder,
-                                  name, context.progress)) {
+                                  name, context.progress, context.inUseWaiting)) {
         return ExtractFailed(NamingWhatIsMissing(
             context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }

@@ -22,7 +22,9 @@ struct CommandContext {
     // Told how far the installer copy is; returning false cancels it.
     CopyProgress progress = {};
     // How set-up and extract wait for a folder that another run is writing into.
-    LockWaiting lockWaiting = {};
+    Waiting lockWaiting = {};
+    // How set-up and extract wait for a file they replace that a reader has open.
+    Waiting inUseWaiting = {};
 };
 
 struct CommandOutcome {

@@ -1,7 +1,5 @@
 #include "server/folder_lock.h"
 
-#include <thread>
-
 namespace tarnwick {
 namespace {
 
@@ -20,18 +18,15 @@ Error FolderBusy(const std::wstring& folder) {
 }  // namespace
 
 Result<std::unique_ptr<FolderLock>> LockFolder(FileSystem& files, const std::wstring& folder,
-                                               const LockWaiting& waiting) {
-    const auto sleep = waiting.sleep ? waiting.sleep : [](std::chrono::milliseconds interval) {
-        std::this_thread::sleep_for(interval);
-    };
+                                               const Waiting& waiting) {
     std::chrono::milliseconds waited{0};
     for (;;) {
         auto lock = files.TryLock(folder + kLockFileName);
         if (lock.ok() || !IsTaken(lock.error())) return lock;
         if (waited >= waiting.limit) return FolderBusy(folder);
-        if (waited.count() == 0 && waiting.announce) waiting.announce();
+        if (waited.count() == 0 && waiting.announce) waiting.announce(folder);
         if (waiting.cancelled && waiting.cancelled()) return CancelledError();
-        sleep(waiting.interval);
+        SleepOneInterval(waiting);
         waited += waiting.interval;
     }
 }

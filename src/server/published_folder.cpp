@@ -47,8 +47,8 @@ class ComparingOutput final : public OutputFile {
         if (buffer_.size() < bytes.size()) buffer_.resize(bytes.size());
         auto read = ReadFully(expected_, buffer_.data(), bytes.size());
         if (!read.ok()) return read.error();
-        differs_ = read.value() != bytes.size() ||
-                   std::string_view(buffer_.data(), bytes.size()) != bytes;
+        differs_ =
+            read.value() != bytes.size() || std::string_view(buffer_.data(), bytes.size()) != bytes;
         return std::nullopt;
     }
     Status Flush() override { return std::nullopt; }
@@ -87,8 +87,8 @@ std::optional<std::string> ReplacedIn(std::string_view sourceLine, std::string_v
     if (count == 0 || sourceLine.substr(0, first) != publishedLine.substr(0, first)) {
         return std::nullopt;
     }
-    const auto growth = static_cast<long long>(sourceLine.size()) -
-                        static_cast<long long>(publishedLine.size());
+    const auto growth =
+        static_cast<long long>(sourceLine.size()) - static_cast<long long>(publishedLine.size());
     if (growth % static_cast<long long>(count) != 0) return std::nullopt;
     const long long length =
         static_cast<long long>(replacement.size()) + growth / static_cast<long long>(count);

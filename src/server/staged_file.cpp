@@ -30,14 +30,47 @@ bool IsTemporaryName(const std::wstring& name) {
         [](wchar_t digit) { return std::iswxdigit(static_cast<std::wint_t>(digit)); });
 }
 
+// A final file that a reader has open without letting others delete it: it cannot be
+// replaced until the reader closes it.
+bool IsInUse(const Error& error) {
+    return error.code == win32_error::kSharingViolation ||
+           error.code == win32_error::kLockViolation ||
+           error.code == win32_error::kUnableToRemoveReplaced;
+}
+
+// Runs `attempt` until it succeeds or fails otherwise than because `final` is in use, trying
+// again as `whileInUse` says. A file still in use at the end is named in the failure.
+Status RetryWhileInUse(const std::function<Status()>& attempt, const std::wstring& final,
+                       const Waiting& whileInUse) {
+    Status failure = attempt();
+    for (std::chrono::milliseconds waited{0}; failure && IsInUse(*failure);
+         waited += whileInUse.interval) {
+        if (waited >= whileInUse.limit) {
+            failure->description += L": \"" + final + L"\"";
+            break;
+        }
+        if (waited.count() == 0 && whileInUse.announce) whileInUse.announce(final);
+        if (whileInUse.cancelled && whileInUse.cancelled()) return CancelledError();
+        SleepOneInterval(whileInUse);
+        failure = attempt();
+    }
+    return failure;
+}
+
 }  // namespace
+
+Status WaitUntilReplaceable(FileSystem& files, const std::wstring& final,
+                            const Waiting& whileInUse) {
+    return RetryWhileInUse([&] { return files.CheckNotInUse(final); }, final, whileInUse);
+}
 
 StagedFile::~StagedFile() {
     if (!temporary_.empty()) files_->RemoveFile(temporary_);
 }
 
-Status StagedFile::MoveTo(const std::wstring& final) {
-    Status failure = files_->MoveIntoPlace(temporary_, final);
+Status StagedFile::MoveTo(const std::wstring& final, const Waiting& whileInUse) {
+    Status failure = RetryWhileInUse([&] { return files_->MoveIntoPlace(temporary_, final); },
+                                     final, whileInUse);
     if (failure) files_->RemoveFile(temporary_);
     temporary_.clear();
     return failure;
@@ -81,10 +114,11 @@ Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wst
 }
 
 Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
-                  const std::wstring& name, const CopyProgress& progress) {
+                  const std::wstring& name, const CopyProgress& progress,
+                  const Waiting& whileInUse) {
     auto staged = StageCopy(files, source, folder, progress);
     if (!staged.ok()) return staged.error();
-    return staged.value().MoveTo(folder + name);
+    return staged.value().MoveTo(folder + name, whileInUse);
 }
 
 Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder) {

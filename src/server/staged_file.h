@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "server/waiting.h"
 
 namespace tarnwick {
 
@@ -26,13 +27,19 @@ class StagedFile {
     StagedFile& operator=(StagedFile&&) = delete;
     ~StagedFile();
 
-    // Moves it over `final`; on failure it is removed and `final` stays as it was.
-    Status MoveTo(const std::wstring& final);
+    // Moves it over `final`; on failure it is removed and `final` stays as it was. While a
+    // reader has `final` open so that it cannot be replaced, tries again as `whileInUse` says.
+    Status MoveTo(const std::wstring& final, const Waiting& whileInUse = {});
 
   private:
     FileSystem* files_;
     std::wstring temporary_;  // empty once moved or removed
 };
+
+// Waits as `whileInUse` says until no reader has `final` open so that it could not be
+// replaced; fails with the reader's sharing violation, naming the file, when the wait ends.
+Status WaitUntilReplaceable(FileSystem& files, const std::wstring& final,
+                            const Waiting& whileInUse);
 
 // Writes a new temporary file in `folder` through `write`, flushed and closed.
 Result<StagedFile> StageWrite(FileSystem& files, const std::wstring& folder,
@@ -48,7 +55,8 @@ Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wst
 
 // Copies the whole file `source` to `folder` + `name`, telling `progress` how far it is.
 Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
-                  const std::wstring& name, const CopyProgress& progress);
+                  const std::wstring& name, const CopyProgress& progress,
+                  const Waiting& whileInUse = {});
 
 // The temporary files that runs killed before their end left in `folder`. Only a run that
 // holds the folder's lock may remove them: no live run is writing one then.

@@ -22,6 +22,7 @@ class MemoryFileSystem final : public FileSystem {
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
     Result<EntryKind> KindOf(const std::wstring& path) override;
     Result<FileFacts> FactsOf(const std::wstring& path) override;
+    Status CheckNotInUse(const std::wstring&) override { return std::nullopt; }
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override;

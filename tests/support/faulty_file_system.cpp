@@ -69,7 +69,13 @@ class FaultyOutputFile final : public OutputFile {
 void FaultyFileSystem::FailAt(Operation operation, int ordinal, std::uint32_t code) {
     failOperation_ = operation;
     failOrdinal_ = ordinal;
+    failCount_ = 1;
     failCode_ = code;
+}
+
+void FaultyFileSystem::FailRun(Operation operation, int ordinal, int count, std::uint32_t code) {
+    FailAt(operation, ordinal, code);
+    failCount_ = count;
 }
 
 void FaultyFileSystem::FailNth(int ordinal, std::uint32_t code) {
@@ -81,7 +87,8 @@ Status FaultyFileSystem::Enter(Operation operation) {
     const int ordinal = ++counts_[Index(operation)];
     ++total_;
     history_.push_back(operation);
-    if ((failOrdinal_ != 0 && operation == failOperation_ && ordinal == failOrdinal_) ||
+    if ((failOrdinal_ != 0 && operation == failOperation_ && ordinal >= failOrdinal_ &&
+         ordinal < failOrdinal_ + failCount_) ||
         (failNth_ != 0 && total_ == failNth_)) {
         return SystemError(failCode_);
     }
@@ -110,8 +117,15 @@ Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::ws
     return inner_.CopyWholeFile(source, target, progress);
 }
 
+Status FaultyFileSystem::HeldOpen(const std::wstring& path) {
+    if (path != heldPath_ || heldAttempts_ == 0) return std::nullopt;
+    --heldAttempts_;
+    return SystemError(win32_error::kSharingViolation);
+}
+
 Status FaultyFileSystem::MoveIntoPlace(const std::wstring& complete, const std::wstring& final) {
     if (auto failure = Enter(Operation::kMove)) return failure;
+    if (auto failure = HeldOpen(final)) return failure;
     return inner_.MoveIntoPlace(complete, final);
 }
 
@@ -128,6 +142,12 @@ Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first, const std
 Result<EntryKind> FaultyFileSystem::KindOf(const std::wstring& path) {
     if (auto failure = Enter(Operation::kInspect)) return *failure;
     return inner_.KindOf(path);
+}
+
+Status FaultyFileSystem::CheckNotInUse(const std::wstring& path) {
+    if (auto failure = Enter(Operation::kInspect)) return failure;
+    if (auto failure = HeldOpen(path)) return failure;
+    return inner_.CheckNotInUse(path);
 }
 
 Result<FileFacts> FaultyFileSystem::FactsOf(const std::wstring& path) {

@@ -39,8 +39,18 @@ class FaultyFileSystem final : public FileSystem {
 
     // Fails the `ordinal`-th (from 1) operation of this kind with `code`.
     void FailAt(Operation operation, int ordinal, std::uint32_t code = win32_error::kWriteFault);
+    // Fails `count` operations of this kind from the `ordinal`-th on, as a file that another
+    // process holds for a while.
+    void FailRun(Operation operation, int ordinal, int count, std::uint32_t code);
     // Fails the `ordinal`-th (from 1) operation of any kind with `code`.
     void FailNth(int ordinal, std::uint32_t code = win32_error::kWriteFault);
+
+    // Acts as if a reader had `path` open without sharing its deletion for the next
+    // `attempts` tries to replace it or to check whether it can be replaced.
+    void HoldOpen(const std::wstring& path, int attempts) {
+        heldPath_ = path;
+        heldAttempts_ = attempts;
+    }
 
     int Count(Operation operation) const { return counts_[Index(operation)]; }
     int Total() const { return total_; }
@@ -60,6 +70,7 @@ class FaultyFileSystem final : public FileSystem {
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
     Result<EntryKind> KindOf(const std::wstring& path) override;
     Result<FileFacts> FactsOf(const std::wstring& path) override;
+    Status CheckNotInUse(const std::wstring& path) override;
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override;
@@ -78,10 +89,15 @@ class FaultyFileSystem final : public FileSystem {
     int total_ = 0;
     Operation failOperation_ = Operation::kOpen;
     int failOrdinal_ = 0;  // 0: this kind of failure is off
-    int failNth_ = 0;      // 0: off
+    int failCount_ = 1;
+    int failNth_ = 0;  // 0: off
     std::uint32_t failCode_ = 0;
     std::shared_ptr<int> openFiles_ = std::make_shared<int>(0);
     std::vector<Operation> history_;
+    std::wstring heldPath_;
+    int heldAttempts_ = 0;
+
+    Status HeldOpen(const std::wstring& path);
 };
 
 // Passes a settings store through and fails its writes as the file layer's plan says.

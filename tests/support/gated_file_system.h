@@ -68,6 +68,7 @@ class GatedFileSystem final : public FileSystem {
     }
     Result<EntryKind> KindOf(const std::wstring& path) override { return inner_->KindOf(path); }
     Result<FileFacts> FactsOf(const std::wstring& path) override { return inner_->FactsOf(path); }
+    Status CheckNotInUse(const std::wstring& path) override { return inner_->CheckNotInUse(path); }
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override {

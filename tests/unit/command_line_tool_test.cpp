@@ -48,6 +48,13 @@ TEST_F(ToolTest, WrongUsageShowsTheUsageOnStandardError) {
         {L"extract", L"A", L"B", L"u.ini", L"C:\\x", L"--wait=1", L"--wait=2"},
         {L"reset", L"A", L"B", L"u.ini", L"--wait=1"},
         {L"status", L"A", L"B", L"--wait=1"},
+        {L"status", L"A", L"B", L"--retry=1"},
+        {L"status", L"A", L"B", L"--verify", L"--verify"},
+        {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--retry=x"},
+        {L"extract", L"A", L"B", L"u.ini", L"C:\\x", L"--verify"},
+        {L"connect", L"A", L"B", L"u.ini"},
+        {L"connect", L"A", L"B", L"u.ini", L"C:\\x", L"--wait=1"},
+        {L"connect", L"A", L"B", L"u.ini", L"C:\\x", L"--json"},
     };
     for (const auto& call : calls) {
         errors_ = StringSink();
@@ -157,7 +164,7 @@ TEST_F(ToolTest, ARelativeFolderIsResolvedAgainstTheCurrentFolder) {
 
 TEST_F(ToolTest, ABusyFolderIsWaitedForWithinTheLimitAndThenRefused) {
     PrepareProgram();
-    auto otherRun = LockFolder(*files, target.Path(), LockWaiting{});
+    auto otherRun = LockFolder(*files, target.Path(), Waiting{});
     ASSERT_TRUE(otherRun.ok());
     int slept = 0;
     ToolSignals signals{{}, [&slept](std::chrono::milliseconds) { ++slept; }};

@@ -413,7 +413,7 @@ TEST_F(CommandsTest, AFolderThatAnotherRunWritesIntoIsLeftAlone) {
     program_.Write(kConfig, kConfigWithEntry);
     program_.Write(kInstaller, kInstallerBytes);
     target_.Write(L"~tarnwick0123abcd.tmp", "another run is writing this");
-    auto otherRun = LockFolder(files_, target_.Path(), LockWaiting{});
+    auto otherRun = LockFolder(files_, target_.Path(), Waiting{});
     ASSERT_TRUE(otherRun.ok());
     const std::wstring busy = L"In das Verzeichnis \"" + target_.Path() +
                               L"\" schreibt gerade ein anderer Tarnwick-Lauf, auf diesem oder "

@@ -161,6 +161,48 @@ TEST(Win32FileSystemTest, AFileInUseIsNotReplacedAndNothingIsLeftBehind) {
     EXPECT_EQ(folder.Listing(), L"final.exe new.tmp");
 }
 
+// Whether a reader lets the file be replaced decides, not whether it is open at all.
+TEST(Win32FileSystemTest, AFileIsInUseOnlyForAReaderThatDoesNotShareDeletion) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    folder.Write(L"final.exe", "old");
+    const std::wstring final = folder.Path() + L"final.exe";
+    EXPECT_FALSE(files->CheckNotInUse(final));
+    EXPECT_FALSE(files->CheckNotInUse(folder.Path() + L"missing.exe"));
+    for (const DWORD sharing :
+         {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE}}) {
+        UniqueFile reader(
+            CreateFileW(final.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader);
+        const Status inUse = files->CheckNotInUse(final);
+        EXPECT_EQ(inUse.has_value(), (sharing & FILE_SHARE_DELETE) == 0);
+        if (inUse) {
+            EXPECT_EQ(inUse->code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        }
+    }
+}
+
+TEST(Win32FileSystemTest, FactsComeFromTheFolderAlone) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    folder.Write(L"a.exe", "12345");
+    folder.MakeSubfolder(L"sub");
+    const std::wstring path = folder.Path() + L"a.exe";
+    UniqueFile writer(
+        CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
+    const FILETIME time{0x12345678, 0x01d00000};
+    ASSERT_TRUE(SetFileTime(writer.get(), nullptr, nullptr, &time));
+    writer.reset();
+    auto facts = files->FactsOf(path);
+    ASSERT_TRUE(facts.ok());
+    EXPECT_EQ(facts.value().kind, EntryKind::kFile);
+    EXPECT_EQ(facts.value().size, 5u);
+    EXPECT_EQ(facts.value().lastWrite, 0x01d0000012345678u);
+    EXPECT_EQ(files->FactsOf(folder.Path() + L"sub").value().kind, EntryKind::kOther);
+    EXPECT_EQ(files->FactsOf(folder.Path() + L"none").value().kind, EntryKind::kMissing);
+}
+
 TEST(Win32FileSystemTest, DescriptionsHaveNoFinalPeriodOrLineEnd) {
     const std::wstring description = DescribeSystemError(ERROR_ACCESS_DENIED);
     ASSERT_FALSE(description.empty());

@@ -13,11 +13,11 @@ using testing::TempFolder;
 class FolderLockTest : public ::testing::Test {
   protected:
     // A wait whose sleeping only counts, and may do what another run would meanwhile.
-    LockWaiting Waiting(milliseconds limit) {
-        LockWaiting waiting;
+    Waiting Patience(milliseconds limit) {
+        Waiting waiting;
         waiting.limit = limit;
         waiting.interval = milliseconds(100);
-        waiting.announce = [this] { ++announced_; };
+        waiting.announce = [this](const std::wstring&) { ++announced_; };
         waiting.sleep = [this](milliseconds) {
             ++slept_;
             if (meanwhile_) meanwhile_();
@@ -33,7 +33,7 @@ class FolderLockTest : public ::testing::Test {
 };
 
 TEST_F(FolderLockTest, AFreeFolderIsTakenAtOnceAndItsLockFileGoesWithTheLock) {
-    auto lock = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(0)));
+    auto lock = LockFolder(*files_, folder_.Path(), Patience(milliseconds(0)));
     ASSERT_TRUE(lock.ok()) << ::testing::PrintToString(lock.error().description);
     EXPECT_EQ(folder_.Listing(), L"~tarnwick.lock");
     lock.value().reset();
@@ -42,9 +42,9 @@ TEST_F(FolderLockTest, AFreeFolderIsTakenAtOnceAndItsLockFileGoesWithTheLock) {
 }
 
 TEST_F(FolderLockTest, ATakenFolderFailsAtOnceWithoutAWait) {
-    auto held = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(0)));
+    auto held = LockFolder(*files_, folder_.Path(), Patience(milliseconds(0)));
     ASSERT_TRUE(held.ok());
-    auto second = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(0)));
+    auto second = LockFolder(*files_, folder_.Path(), Patience(milliseconds(0)));
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error().code, own_error::kFolderBusy);
     EXPECT_EQ(second.error().description,
@@ -55,9 +55,9 @@ TEST_F(FolderLockTest, ATakenFolderFailsAtOnceWithoutAWait) {
 }
 
 TEST_F(FolderLockTest, ARunWaitsUpToItsLimitAndSaysSoOnce) {
-    auto held = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(0)));
+    auto held = LockFolder(*files_, folder_.Path(), Patience(milliseconds(0)));
     ASSERT_TRUE(held.ok());
-    auto second = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(1000)));
+    auto second = LockFolder(*files_, folder_.Path(), Patience(milliseconds(1000)));
     ASSERT_FALSE(second.ok());
     EXPECT_EQ(second.error().code, own_error::kFolderBusy);
     EXPECT_EQ(slept_, 10);
@@ -65,21 +65,21 @@ TEST_F(FolderLockTest, ARunWaitsUpToItsLimitAndSaysSoOnce) {
 }
 
 TEST_F(FolderLockTest, ARunTakesTheFolderWhenTheOtherRunLetsGo) {
-    auto held = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(0)));
+    auto held = LockFolder(*files_, folder_.Path(), Patience(milliseconds(0)));
     ASSERT_TRUE(held.ok());
     meanwhile_ = [&] {
         if (slept_ == 3) held.value().reset();
     };
-    auto second = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(1000)));
+    auto second = LockFolder(*files_, folder_.Path(), Patience(milliseconds(1000)));
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(slept_, 3);
     EXPECT_EQ(folder_.Listing(), L"~tarnwick.lock");
 }
 
 TEST_F(FolderLockTest, ACancelledWaitEndsAsCancelled) {
-    auto held = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(0)));
+    auto held = LockFolder(*files_, folder_.Path(), Patience(milliseconds(0)));
     ASSERT_TRUE(held.ok());
-    LockWaiting waiting = Waiting(milliseconds(60000));
+    Waiting waiting = Patience(milliseconds(60000));
     waiting.cancelled = [this] { return slept_ == 2; };
     auto second = LockFolder(*files_, folder_.Path(), waiting);
     ASSERT_FALSE(second.ok());
@@ -89,7 +89,7 @@ TEST_F(FolderLockTest, ACancelledWaitEndsAsCancelled) {
 
 TEST_F(FolderLockTest, AStaleLockFileOfAKilledRunIsNoObstacle) {
     folder_.Write(L"~tarnwick.lock", "");
-    auto lock = LockFolder(*files_, folder_.Path(), Waiting(milliseconds(0)));
+    auto lock = LockFolder(*files_, folder_.Path(), Patience(milliseconds(0)));
     ASSERT_TRUE(lock.ok());
     lock.value().reset();
     EXPECT_EQ(folder_.Listing(), L"");
@@ -97,7 +97,7 @@ TEST_F(FolderLockTest, AStaleLockFileOfAKilledRunIsNoObstacle) {
 
 TEST_F(FolderLockTest, OtherFailuresAreNotWaitedFor) {
     const std::wstring missing = folder_.Path() + L"missing\\";
-    auto lock = LockFolder(*files_, missing, Waiting(milliseconds(1000)));
+    auto lock = LockFolder(*files_, missing, Patience(milliseconds(1000)));
     ASSERT_FALSE(lock.ok());
     EXPECT_EQ(lock.error().code, win32_error::kPathNotFound);
     EXPECT_EQ(slept_, 0);
