@@ -24,9 +24,7 @@ constexpr char kSource[] =
 
 class PublishedFolderTest : public ::testing::Test {
   protected:
-    PublishedFolderTest() : files_(CreateSystemFileSystem()) {
-        program_.Write(kConfig, kSource);
-    }
+    PublishedFolderTest() : files_(CreateSystemFileSystem()) { program_.Write(kConfig, kSource); }
 
     // Publishes the program folder's configuration file as set-up does.
     void Publish(const std::wstring& folder, const std::wstring& url = kUrl) {
@@ -78,8 +76,9 @@ class PublishedAddressTest : public PublishedFolderTest,
 TEST_P(PublishedAddressTest, NamesTheFirstAddressOutsideTheFolder) {
     std::wstring parent = share_.Path();
     parent.erase(parent.find_last_of(L'\\', parent.size() - 2) + 1);
-    share_.Write(kConfig, ReplaceAll(GetParam().line, "{P}",
-                                     EncodeText(kWindows1252, parent).value()) + "\r\n");
+    share_.Write(
+        kConfig,
+        ReplaceAll(GetParam().line, "{P}", EncodeText(kWindows1252, parent).value()) + "\r\n");
     auto config = ReadPublishedConfig(*files_, share_.Path(), kConfig, kWindows1252);
     ASSERT_TRUE(config.ok());
     EXPECT_EQ(config.value().addressesOfFolder, 0u);
@@ -170,7 +169,8 @@ TEST_F(PublishedFolderTest, ContentComparesEveryByte) {
         bool same;
     } cases[] = {{L"a.exe", true}, {L"b.exe", false}, {L"c.exe", false}};
     for (const auto& check : cases) {
-        auto same = HaveSameContent(*files_, program_.Path() + L"a.exe", share_.Path() + check.name);
+        auto same =
+            HaveSameContent(*files_, program_.Path() + L"a.exe", share_.Path() + check.name);
         ASSERT_TRUE(same.ok());
         EXPECT_EQ(same.value(), check.same) << ::testing::PrintToString(check.name);
     }
