@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The folders on servers that the end-to-end tests use, as Wine reaches \\server\share:
-#   \\lanserver\updates   a plain folder of the build tree
+#   \\lanserver\updates   a folder of the build tree; where FUSE can be mounted, behind a
+#                         FUSE file system that refuses every change while the file
+#                         build/shares/lanserver.readonly exists (a share its users may only
+#                         read), else a plain folder
 #   \\slowserver\updates  the same kind of folder behind a FUSE file system whose writes are
 #                         slow, as over a busy network; only where FUSE can be mounted
 #   \\stalledserver\updates  the same, but each file creation takes 4 s, as on a server that
@@ -17,9 +20,10 @@ fuse_usable() {
 }
 
 down() {
+    # /proc/mounts, not mountpoint: a mount whose file system process died cannot be stat'ed.
     for mount in "$shares"/*-mount; do
-        if mountpoint -q "$mount" 2>/dev/null; then
-            fusermount -u "$mount" || umount -l "$mount"
+        if grep -qs " $mount " /proc/mounts; then
+            fusermount -uz "$mount" 2>/dev/null || umount -l "$mount"
         fi
     done
     rm -rf "$unc/lanserver" "$unc/slowserver" "$unc/stalledserver" "$shares"
@@ -47,12 +51,18 @@ mount_slow() {
 
 up() {
     down
-    mkdir -p "$shares/lan" "$unc/lanserver"
-    ln -sfn "$shares/lan" "$unc/lanserver/updates"
     if ! fuse_usable; then
+        mkdir -p "$shares/lanserver-backing" "$unc/lanserver"
+        ln -sfn "$shares/lanserver-backing" "$unc/lanserver/updates"
         echo "test-shares: no FUSE here (needs root, /dev/fuse, fusermount and python3-fusepy):" \
-            "the tests on \\\\slowserver and \\\\stalledserver are skipped"
+            "the tests on \\\\slowserver and \\\\stalledserver and those for read-only" \
+            "users of \\\\lanserver are skipped"
         return
+    fi
+    mount_slow lanserver --read-only-switch "$shares/lanserver.readonly"
+    if [ ! -e "$unc/lanserver/updates" ]; then
+        mkdir -p "$shares/lanserver-backing" "$unc/lanserver"
+        ln -sfn "$shares/lanserver-backing" "$unc/lanserver/updates"
     fi
     mount_slow slowserver --write-delay 0.02
     mount_slow stalledserver --create-delay 4

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
-"""A folder mounted as a slow network share: a FUSE pass-through file system whose operations
-sleep, for tests of Tarnwick on a share that answers slowly.
+"""A folder mounted as a network share: a FUSE pass-through file system whose operations
+sleep, or that refuses writes, for tests of Tarnwick on a share that answers slowly or that
+the user may only read.
 
     slow_share.py ROOT MOUNTPOINT [--read-delay S] [--write-delay S] [--create-delay S]
+                  [--read-only-switch PATH]
 
 ROOT is passed through to MOUNTPOINT. Each read from a file sleeps --read-delay seconds, each
 write to one --write-delay seconds (the kernel hands over at most 128 KiB a write), each file
-creation --create-delay seconds. Runs in the foreground until unmounted
+creation --create-delay seconds. While the file PATH exists, every change is refused with
+"access denied", as a share that grants its users read access only (root included, whom
+permission bits would not stop). Runs in the foreground until unmounted
 (fusermount -u MOUNTPOINT).
 """
 import argparse
@@ -17,25 +21,53 @@ import time
 import fusepy
 
 
+WRITE_FLAGS = os.O_WRONLY | os.O_RDWR | os.O_TRUNC | os.O_APPEND | os.O_CREAT
+
+
+# The special values of a time in utimensat(), as they arrive here in nanoseconds.
+UTIME_NOW = (1 << 30) - 1
+UTIME_OMIT = (1 << 30) - 2
+
+
 class SlowPassThrough(fusepy.Operations):
-    def __init__(self, root, read_delay, write_delay, create_delay):
+    # Times pass in whole nanoseconds, so that a copy keeps its source's time exactly.
+    use_ns = True
+    # Setting one time alone reaches utimens (without it, libfuse drops the change).
+    flag_utime_omit_ok = 1
+
+    def __init__(self, root, read_delay, write_delay, create_delay, read_only_switch):
         self.root = root
         self.read_delay = read_delay
         self.write_delay = write_delay
         self.create_delay = create_delay
+        self.read_only_switch = read_only_switch
 
     def _full(self, path):
         return os.path.join(self.root, path.lstrip("/"))
 
+    def _writable(self):
+        if self.read_only_switch and os.path.exists(self.read_only_switch):
+            raise fusepy.FuseOSError(errno.EACCES)
+
+    def __call__(self, operation, *arguments):
+        if operation in ("chmod", "chown", "utimens", "mkdir", "rmdir", "unlink", "rename",
+                         "truncate", "create", "write", "symlink", "link"):
+            self._writable()
+        return super().__call__(operation, *arguments)
+
     def access(self, path, mode):
+        if mode & os.W_OK:
+            self._writable()
         if not os.access(self._full(path), mode):
             raise fusepy.FuseOSError(errno.EACCES)
 
     def getattr(self, path, fh=None):
         info = os.lstat(self._full(path))
-        return {key: getattr(info, key) for key in (
-            "st_atime", "st_ctime", "st_gid", "st_mode", "st_mtime", "st_nlink", "st_size",
-            "st_uid")}
+        attributes = {key: getattr(info, key) for key in (
+            "st_gid", "st_mode", "st_nlink", "st_size", "st_uid")}
+        for name in ("st_atime", "st_ctime", "st_mtime"):
+            attributes[name] = getattr(info, name + "_ns")
+        return attributes
 
     def readdir(self, path, fh):
         return [".", ".."] + os.listdir(self._full(path))
@@ -53,7 +85,17 @@ class SlowPassThrough(fusepy.Operations):
         os.chown(self._full(path), uid, gid)
 
     def utimens(self, path, times=None):
-        os.utime(self._full(path), times)
+        full = self._full(path)
+        if not times:
+            os.utime(full)
+            return
+        # A time left as it is (Windows sets the last-write time alone) or set to now.
+        info = os.lstat(full)
+        now = time.time_ns()
+        kept = (info.st_atime_ns, info.st_mtime_ns)
+        os.utime(full, ns=tuple(
+            kept[index] if value == UTIME_OMIT else now if value == UTIME_NOW else value
+            for index, value in enumerate(times)))
 
     def mkdir(self, path, mode):
         os.mkdir(self._full(path), mode)
@@ -72,6 +114,8 @@ class SlowPassThrough(fusepy.Operations):
             file.truncate(length)
 
     def open(self, path, flags):
+        if flags & WRITE_FLAGS:
+            self._writable()
         return os.open(self._full(path), flags)
 
     def create(self, path, mode, fi=None):
@@ -107,9 +151,10 @@ def main():
     parser.add_argument("--read-delay", type=float, default=0.0)
     parser.add_argument("--write-delay", type=float, default=0.0)
     parser.add_argument("--create-delay", type=float, default=0.0)
+    parser.add_argument("--read-only-switch", default=None)
     arguments = parser.parse_args()
     operations = SlowPassThrough(arguments.root, arguments.read_delay, arguments.write_delay,
-                                 arguments.create_delay)
+                                 arguments.create_delay, arguments.read_only_switch)
     fusepy.FUSE(operations, arguments.mountpoint, foreground=True, big_writes=True)
 
 

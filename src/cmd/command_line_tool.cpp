@@ -9,6 +9,7 @@
 #include "core/installation.h"
 #include "core/texts.h"
 #include "core/write_probe.h"
+#include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
 #include "server/staged_file.h"
@@ -22,6 +23,7 @@ constexpr wchar_t kJsonOption[] = L"--json";
 constexpr wchar_t kVerifyOption[] = L"--verify";
 constexpr wchar_t kWaitOption[] = L"--wait=";
 constexpr wchar_t kRetryOption[] = L"--retry=";
+constexpr wchar_t kConfigOption[] = L"--config=";
 constexpr long kLongestWaitSeconds = 24L * 60 * 60;
 
 struct CommandShape {
@@ -42,6 +44,7 @@ struct Call {
     bool verify = false;
     std::optional<std::chrono::seconds> wait;
     std::optional<std::chrono::seconds> retry;
+    std::optional<std::wstring> config;  // a published configuration file, for status
     bool wellFormed = true;
 };
 
@@ -68,6 +71,9 @@ Call Parse(const std::vector<std::wstring>& arguments) {
         } else if (argument.rfind(kWaitOption, 0) == 0 && !call.wait) {
             call.wait = WaitSeconds(argument.substr(std::size(kWaitOption) - 1));
             call.wellFormed = call.wellFormed && call.wait.has_value();
+        } else if (argument.rfind(kConfigOption, 0) == 0 && !call.config) {
+            call.config = argument.substr(std::size(kConfigOption) - 1);
+            call.wellFormed = call.wellFormed && !call.config->empty();
         } else if (argument.rfind(kRetryOption, 0) == 0 && !call.retry) {
             call.retry = WaitSeconds(argument.substr(std::size(kRetryOption) - 1));
             call.wellFormed = call.wellFormed && call.retry.has_value();
@@ -90,7 +96,7 @@ bool IsWellFormed(const Call& call) {
     }
     const bool waits = call.wait || call.retry;
     if (Is(call, kStatus)) return !waits;
-    if (call.json || call.verify) return false;
+    if (call.json || call.verify || call.config) return false;
     if (Is(call, kReset) || Is(call, kConnect)) return !waits;
     return Is(call, kSetup) || Is(call, kExtract);
 }
@@ -142,14 +148,40 @@ CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& e
     return outcome;
 }
 
+// The configuration file that `status --config=` names: a full or relative path whose last
+// part is a plain file name.
+Result<PublishedConfigFile> ResolvePublishedConfig(FileSystem& files,
+                                                   const std::wstring& argument) {
+    auto full = files.FullPath(NormalizeFolder(argument));
+    if (!full.ok()) return full.error();
+    std::wstring path = full.value();
+    path.pop_back();  // the "\" that NormalizeFolder appended
+    const std::size_t separator = path.find_last_of(L'\\');
+    const std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    if (separator == std::wstring::npos || !IsPlainFileName(name)) {
+        return Error{own_error::kInvalidName, texts::kInvalidConfigNameBefore + name + L"\")"};
+    }
+    return PublishedConfigFile{path.substr(0, separator + 1), name};
+}
+
 // The command after the installation record was found and the settings store attached.
 int RunAttached(const Call& call, const Services& services, SettingsStore& settings,
                 TextSink& output, TextSink& errors, const ToolSignals& signals) {
     const std::vector<std::wstring>& words = call.words;
     if (Is(call, kStatus)) {
+        std::optional<PublishedConfigFile> published;
+        if (call.config) {
+            auto path = ResolvePublishedConfig(services.files, *call.config);
+            if (!path.ok()) {
+                errors.Write(path.error().description + L"." + kLineEnd);
+                return kToolFailed;
+            }
+            published = path.value();
+        }
         const InstallationStatus status = ReadInstallationStatus(
             services, settings,
-            call.verify ? InstallerComparison::kContent : InstallerComparison::kMetadata);
+            call.verify ? InstallerComparison::kContent : InstallerComparison::kMetadata,
+            published);
         output.Write(call.json ? StatusAsJson(status) : StatusAsText(status));
         return kToolSucceeded;
     }

@@ -11,6 +11,14 @@
 namespace tarnwick {
 namespace {
 
+// A file system that keeps times more coarsely than the program folder's (FAT keeps two
+// seconds, some servers whole seconds) must not make a faithful copy look stale.
+constexpr std::uint64_t kWriteTimeTolerance = 2 * 10000000;
+
+bool IsSameWriteTime(std::uint64_t first, std::uint64_t second) {
+    return (first > second ? first - second : second - first) <= kWriteTimeTolerance;
+}
+
 bool Exists(FileSystem& files, const std::wstring& path) { return files.OpenForReading(path).ok(); }
 
 // Whether the folder holds the installer that set-up would copy from the program folder now;
@@ -32,7 +40,7 @@ std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstr
         return false;
     }
     if (comparison == InstallerComparison::kMetadata) {
-        return publishedFacts.value().lastWrite == sourceFacts.value().lastWrite;
+        return IsSameWriteTime(publishedFacts.value().lastWrite, sourceFacts.value().lastWrite);
     }
     auto same = HaveSameContent(files, source, published);
     return same.ok() && same.value();
@@ -53,7 +61,8 @@ std::optional<bool> IsConfigCurrent(const Services& services, const std::wstring
 }  // namespace
 
 InstallationStatus ReadInstallationStatus(const Services& services, SettingsStore& settings,
-                                          InstallerComparison comparison) {
+                                          InstallerComparison comparison,
+                                          const std::optional<PublishedConfigFile>& published) {
     FileSystem& files = services.files;
     InstallationStatus status;
     status.installed = true;
@@ -61,22 +70,25 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
         ValueOrThrow(settings.ReadSetting(texts::kSettingsSection, texts::kLocalUpdateUrlKey));
     status.updaterConfigFile =
         ValueOrThrow(settings.ReadSetting(texts::kSettingsSection, texts::kUpdaterConfigFileKey));
-    if (status.localUpdateUrl.empty()) return status;
-    const std::wstring folder = AsFolder(status.localUpdateUrl);
-    const std::wstring configPath = folder + status.updaterConfigFile;
-    status.configFilePresent = !status.updaterConfigFile.empty() && Exists(files, configPath);
+    if (status.localUpdateUrl.empty() && !published) return status;
+    const std::wstring folder = published ? published->folder : AsFolder(status.localUpdateUrl);
+    const std::wstring configName = published ? published->name : status.updaterConfigFile;
+    const std::wstring configPath = folder + configName;
+    status.configFilePresent = !configName.empty() && Exists(files, configPath);
     auto name = *status.configFilePresent
                     ? ReadInstallerNameFrom(files, configPath, services.codePage)
                     : Result<std::wstring>(std::wstring());
     status.installerFileName = name.ok() ? name.value() : std::wstring();
-    status.installerPresent =
-        !status.installerFileName->empty() && Exists(files, folder + *status.installerFileName);
+    // From the folder's metadata: status never opens an installer unless told to verify it.
+    auto installer = status.installerFileName->empty()
+                         ? Result<FileFacts>(FileFacts{})
+                         : files.FactsOf(folder + *status.installerFileName);
+    status.installerPresent = installer.ok() && installer.value().kind == EntryKind::kFile;
     auto leftovers = FindLeftovers(files, folder);
     status.temporaryFiles = leftovers.ok() ? leftovers.value() : std::vector<std::wstring>();
-    status.installerCurrent =
-        IsInstallerCurrent(services, folder, status.updaterConfigFile, comparison);
+    status.installerCurrent = IsInstallerCurrent(services, folder, configName, comparison);
     status.installerComparedByContent = comparison == InstallerComparison::kContent;
-    status.configCurrent = IsConfigCurrent(services, folder, status.updaterConfigFile);
+    status.configCurrent = IsConfigCurrent(services, folder, configName);
     return status;
 }
 

@@ -2,6 +2,9 @@
 // holds compared with the program folder.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "cmd/installation_status.h"
 #include "core/services.h"
 
@@ -13,10 +16,18 @@ enum class InstallerComparison {
     kContent,   // size and every byte, for the publisher's own check
 };
 
-// The status of an installed application whose settings store is attached. A failure to
-// read the settings leaves as UnexpectedError; what cannot be read in the folder is reported
-// as missing or not current.
+// A published configuration file to report on instead of the one the settings name.
+struct PublishedConfigFile {
+    std::wstring folder;  // ends in "\"
+    std::wstring name;
+};
+
+// The status of an installed application whose settings store is attached. The folder fields
+// describe `published` where it is given, else the folder and file in the settings. A failure
+// to read the settings leaves as UnexpectedError; what cannot be read in the folder is
+// reported as missing or not current.
 InstallationStatus ReadInstallationStatus(const Services& services, SettingsStore& settings,
-                                          InstallerComparison comparison);
+                                          InstallerComparison comparison,
+                                          const std::optional<PublishedConfigFile>& published = {});
 
 }  // namespace tarnwick

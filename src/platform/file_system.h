@@ -37,7 +37,8 @@ class OutputFile {
 enum class EntryKind { kMissing, kFile, kOther };
 
 // What a cheap look at a path tells: its kind and, for a file, its size and the time of its
-// last write (in the system's own unit: only ever compared with another such time).
+// last write, in units of 100 ns from an epoch of the system's (only ever compared with
+// another such time).
 struct FileFacts {
     EntryKind kind = EntryKind::kMissing;
     std::uint64_t size = 0;

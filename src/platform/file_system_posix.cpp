@@ -262,10 +262,10 @@ class PosixFileSystem final : public FileSystem {
             return ErrorFromErrno(errno, native);
         }
         if (!S_ISREG(info.st_mode)) return FileFacts{EntryKind::kOther, 0, 0};
-        constexpr std::uint64_t kNanoseconds = 1000000000;
+        constexpr std::uint64_t kTicksPerSecond = 10000000;
         return FileFacts{EntryKind::kFile, static_cast<std::uint64_t>(info.st_size),
-                         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * kNanoseconds +
-                             static_cast<std::uint64_t>(info.st_mtim.tv_nsec)};
+                         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * kTicksPerSecond +
+                             static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100};
     }
 
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,

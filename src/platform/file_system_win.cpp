@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -100,13 +102,40 @@ Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress) 
 }
 
 // A file that someone reads without sharing its deletion (an updater copying the installer)
-// cannot be replaced. Asking first spares the folder the empty backup file that Wine's
-// ReplaceFileW leaves behind when it fails; the handle is closed again before the replace.
+// cannot be replaced. Asking first gives that reader's sharing violation before anything is
+// carried over; the handle is closed again before the replace.
 Status CheckReplaceable(const std::wstring& path) {
     UniqueFile file(CreateFileW(path.c_str(), DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
     if (!file) return LastError();
+    return std::nullopt;
+}
+
+// What the earlier file of a name passes on to the file that replaces it, as ReplaceFileW
+// does: its own access rules (the DACL, protected from inheritance or not) and its
+// attributes.
+Status CarryOverSecurityAndAttributes(const std::wstring& earlier, const std::wstring& later,
+                                      DWORD attributes) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = GetNamedSecurityInfoW(earlier.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                        nullptr, nullptr, &dacl, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS) return SystemError(error);
+    const UniqueAny<LocalMemoryTraits<PSECURITY_DESCRIPTOR>> owned(descriptor);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!GetSecurityDescriptorControl(descriptor, &control, &revision)) return LastError();
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    error = SetNamedSecurityInfoW(const_cast<wchar_t*>(later.c_str()), SE_FILE_OBJECT, what,
+                                  nullptr, nullptr, dacl, nullptr);
+    if (error != ERROR_SUCCESS) return SystemError(error);
+    const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (kept != 0 && !SetFileAttributesW(later.c_str(), kept)) return LastError();
     return std::nullopt;
 }
 
@@ -166,14 +195,22 @@ class Win32FileSystem final : public FileSystem {
             }
             return std::nullopt;
         }
-        // ReplaceFileW would move a folder aside; a read-only file counts as protected.
+        // A folder is never replaced; a read-only file counts as protected.
         if ((attributes & (kNotAFile | FILE_ATTRIBUTE_READONLY)) != 0) {
             return SystemError(ERROR_ACCESS_DENIED);
         }
         if (auto failure = CheckReplaceable(final)) return failure;
-        if (!ReplaceFileW(final.c_str(), complete.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                          nullptr, nullptr)) {
-            return LastError();
+        // One rename over the earlier file, so that a reader always finds the earlier file or
+        // the new one under the name (Wine's ReplaceFileW moves the earlier file aside first).
+        if (auto failure = CarryOverSecurityAndAttributes(final, complete, attributes)) {
+            return failure;
+        }
+        if (!MoveFileExW(complete.c_str(), final.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            // The earlier file passed the check above: refused now, it is open, by a reader
+            // that lets others delete it or by one that came since.
+            const DWORD error = GetLastError();
+            return SystemError(error == ERROR_ACCESS_DENIED ? ERROR_SHARING_VIOLATION : error);
         }
         return std::nullopt;
     }

@@ -8,7 +8,6 @@
 #include "platform/error.h"
 
 namespace tarnwick::e2e {
-namespace {
 
 std::wstring DriverFolder() {
     wchar_t path[MAX_PATH] = {};
@@ -16,8 +15,6 @@ std::wstring DriverFolder() {
     std::wstring folder = path;
     return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
-
-}  // namespace
 
 std::wstring Reason(DWORD code) {
     return code == kNoInstallerCode ? kNoInstallerReason : DescribeSystemError(code);

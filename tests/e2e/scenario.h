@@ -31,6 +31,9 @@ inline constexpr wchar_t kNoInstallerReason[] =
     L"Die Konfigurationsdatei nennt keine Installationsdatei (kein Eintrag ServerFileName)";
 inline constexpr DWORD kNoInstallerCode = 0x20000006;
 
+// The driver's own folder, where Tarnwick.exe and TarnwickCmd.exe were built beside it.
+std::wstring DriverFolder();
+
 // The reason a failure message names: the system's description of `code`, or Tarnwick's own
 // text for a configuration file that names no installer.
 std::wstring Reason(DWORD code);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/win/control_ids.h"
+#include "e2e/shares.h"
 #include "e2e/tool_scenario.h"
 #include "support/replace_all.h"
 
@@ -13,22 +14,7 @@ namespace {
 
 using namespace tarnwick::controls;
 
-constexpr wchar_t kLanShare[] = L"\\\\lanserver\\updates";
-constexpr wchar_t kSlowShare[] = L"\\\\slowserver\\updates";
-constexpr wchar_t kStalledShare[] = L"\\\\stalledserver\\updates";
-constexpr char kNoSlowShare[] =
-    "no \\\\slowserver\\updates: FUSE needs root, /dev/fuse and python3-fusepy "
-    "(scripts/test-shares.sh)";
 constexpr wchar_t kLockFile[] = L"~tarnwick.lock";
-
-// The share's folder when scripts/test-shares.sh made it.
-std::optional<std::filesystem::path> Share(const wchar_t* unc) {
-    const DWORD attributes = GetFileAttributesW(unc);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return std::nullopt;
-    }
-    return std::filesystem::path(unc);
-}
 
 std::string Rewritten(const std::string& config, const std::wstring& folder) {
     return testing::ReplaceAll(config, "http://updates.example.invalid/demo/",

@@ -23,7 +23,7 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
     EXPECT_EQ(StatusJson().output,
               "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
               "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
-              "\"temporaryFiles\":null}\r\n");
+              "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
@@ -41,12 +41,15 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
                                   L"\r\n"
                                   L"UpdaterConfigFile:      DemoUpdate.ini\r\n"
                                   L"Konfigurationsdatei:    vorhanden\r\n"
-                                  L"Installationsprogramm:  DemoSetup.exe, vorhanden\r\n"));
+                                  L"Installationsprogramm:  DemoSetup.exe, vorhanden\r\n"
+                                  L"Konfiguration aktuell:  ja\r\n"
+                                  L"Update-Datei aktuell:   ja (verglichen mit dem "
+                                  L"Programmverzeichnis nach Größe und Änderungszeit)\r\n"));
     EXPECT_EQ(StatusJson().output,
               "{\"installed\":true,\"localUpdateURL\":\"" + Json(target_.Path()) +
                   "\",\"updaterConfigFile\":\"DemoUpdate.ini\",\"configFilePresent\":true,"
                   "\"installerFileName\":\"DemoSetup.exe\",\"installerPresent\":true,"
-                  "\"temporaryFiles\":[]}\r\n");
+                  "\"temporaryFiles\":[],\"installerCurrent\":true,\"configCurrent\":true}\r\n");
 
     const ToolRun reset = Reset();
     EXPECT_EQ(reset.exitCode, 0);
@@ -57,7 +60,7 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         StatusJson().output,
         "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"DemoUpdate.ini\","
         "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
-        "\"temporaryFiles\":null}\r\n");
+        "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null}\r\n");
 }
 
 TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {

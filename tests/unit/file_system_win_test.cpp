@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -161,11 +164,74 @@ TEST(Win32FileSystemTest, AFileInUseIsNotReplacedAndNothingIsLeftBehind) {
     EXPECT_EQ(folder.Listing(), L"final.exe new.tmp");
 }
 
-// Whether a reader lets the file be replaced decides, not whether it is open at all.
-TEST(Win32FileSystemTest, AFileIsInUseOnlyForAReaderThatDoesNotShareDeletion) {
+// The new file takes the earlier one's place in one rename, and with what an administrator
+// gave the earlier one: its own access rules and its attributes.
+// Whether `path` has an access rule of its own that lets `sid` read.
+bool AllowsReading(const std::wstring& path, PSID sid) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const UniqueAny<LocalMemoryTraits<PSECURITY_DESCRIPTOR>> owned(descriptor);
+    for (DWORD index = 0; dacl != nullptr && index < dacl->AceCount; ++index) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        if (GetAce(dacl, index, reinterpret_cast<void**>(&ace)) &&
+            ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+            EqualSid(reinterpret_cast<PSID>(&ace->SidStart), sid)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The new file takes the earlier one's place in one rename, and with what an administrator
+// gave the earlier one: its own access rules and its attributes.
+TEST(Win32FileSystemTest, AReplacedFileKeepsItsAccessRulesAndAttributes) {
     TempFolder folder;
     auto files = CreateSystemFileSystem();
     folder.Write(L"final.exe", "old");
+    folder.Write(L"new.tmp", "new");
+    const std::wstring final = folder.Path() + L"final.exe";
+    PSID users = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-32-545", &users));
+    const UniqueAny<LocalMemoryTraits<PSID>> ownedSid(users);
+    EXPLICIT_ACCESSW rule{};
+    rule.grfAccessPermissions = GENERIC_READ;
+    rule.grfAccessMode = GRANT_ACCESS;
+    rule.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    rule.Trustee.ptstrName = static_cast<LPWSTR>(users);
+    PACL acl = nullptr;
+    ASSERT_EQ(SetEntriesInAclW(1, &rule, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
+    const UniqueAny<LocalMemoryTraits<PACL>> ownedAcl(acl);
+    ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(final.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, acl, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(SetFileAttributesW(final.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const bool rulesKept = AllowsReading(final, users);
+
+    ASSERT_FALSE(files->MoveIntoPlace(folder.Path() + L"new.tmp", final));
+
+    EXPECT_EQ(folder.Read(L"final.exe"), "new");
+    EXPECT_EQ(folder.Listing(), L"final.exe");
+    EXPECT_NE(GetFileAttributesW(final.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    // Where the file system keeps access rules at all (Wine keeps them only where it can
+    // store extended attributes).
+    if (rulesKept) {
+        EXPECT_TRUE(AllowsReading(final, users)) << "the earlier file's own rule";
+    }
+}
+
+// A reader that shares deletion passes the check, but no open file is ever replaced: the
+// replace is one rename, which waits for the last reader. Either reader's refusal is the
+// sharing violation that set-up and extract wait out.
+TEST(Win32FileSystemTest, AnOpenFileIsNotReplacedWhateverItsReaderShares) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    folder.Write(L"final.exe", "old");
+    folder.Write(L"new.tmp", "new");
     const std::wstring final = folder.Path() + L"final.exe";
     EXPECT_FALSE(files->CheckNotInUse(final));
     EXPECT_FALSE(files->CheckNotInUse(folder.Path() + L"missing.exe"));
@@ -176,10 +242,14 @@ TEST(Win32FileSystemTest, AFileIsInUseOnlyForAReaderThatDoesNotShareDeletion) {
         ASSERT_TRUE(reader);
         const Status inUse = files->CheckNotInUse(final);
         EXPECT_EQ(inUse.has_value(), (sharing & FILE_SHARE_DELETE) == 0);
-        if (inUse) {
-            EXPECT_EQ(inUse->code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-        }
+        const Status replaced = files->MoveIntoPlace(folder.Path() + L"new.tmp", final);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(replaced->code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(folder.Read(L"final.exe"), "old");
+        EXPECT_EQ(folder.Listing(), L"final.exe new.tmp");
     }
+    ASSERT_FALSE(files->MoveIntoPlace(folder.Path() + L"new.tmp", final));
+    EXPECT_EQ(folder.Read(L"final.exe"), "new");
 }
 
 TEST(Win32FileSystemTest, FactsComeFromTheFolderAlone) {

@@ -72,12 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
         CurrencyCase{"ANewBuildOfTheSameSize",
                      [](const TempFolder& program, const TempFolder&) {
                          program.Write(L"s.exe", "installer 2.0");
+                         Touch(program, L"s.exe");
                      },
                      L"\"installerCurrent\":false,\"configCurrent\":true",
                      L"\"installerCurrent\":false,\"configCurrent\":true"},
         CurrencyCase{"TheSameBytesTouched",
                      [](const TempFolder& program, const TempFolder&) { Touch(program, L"s.exe"); },
                      L"\"installerCurrent\":false,\"configCurrent\":true",
+                     L"\"installerCurrent\":true,\"configCurrent\":true"},
+        CurrencyCase{"ATimeKeptMoreCoarselyOnTheShare",
+                     [](const TempFolder& program, const TempFolder& published) {
+                         std::filesystem::last_write_time(
+                             published.Native(L"s.exe"),
+                             std::filesystem::last_write_time(program.Native(L"s.exe")) -
+                                 std::chrono::milliseconds(500));
+                     },
+                     L"\"installerCurrent\":true,\"configCurrent\":true",
                      L"\"installerCurrent\":true,\"configCurrent\":true"},
         CurrencyCase{"APublishedInstallerCorruptedInPlace",
                      [](const TempFolder& program, const TempFolder& published) {
@@ -134,6 +144,36 @@ TEST_F(StatusCurrencyTest, ASecondSetUpOverTheFirstIsCurrentAgain) {
     }
     EXPECT_EQ(target.Read(L"s.exe"), "installer 2.0");
     EXPECT_EQ(Status({}), L"\"installerCurrent\":true,\"configCurrent\":true}\r\n");
+}
+
+// An administrator checks a machine against the published folder, whatever the account that
+// runs the check has in its own settings.
+TEST_F(StatusCurrencyTest, AGivenConfigurationFileIsCheckedInsteadOfTheOneInTheSettings) {
+    StringSink output;
+    StringSink errors;
+    ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
+                                 MakeServices(), output, errors),
+              kToolSucceeded);
+    settings.clear();
+    EXPECT_EQ(Status({L"--config=\"" + target.Path() + L"u.ini\""}),
+              L"\"installerCurrent\":true,\"configCurrent\":true}\r\n");
+    output = StringSink();
+    EXPECT_EQ(RunCommandLineTool(
+                  {L"status", L"A", L"B", L"--json", L"--config=" + target.Path() + L"u.ini"},
+                  MakeServices(), output, errors),
+              kToolSucceeded);
+    EXPECT_NE(output.text().find(L"\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
+                                 L"\"configFilePresent\":true,\"installerFileName\":\"s.exe\","
+                                 L"\"installerPresent\":true"),
+              std::wstring::npos)
+        << "the settings as they are, the folder fields of the given file's folder";
+    output = StringSink();
+    errors = StringSink();
+    EXPECT_EQ(RunCommandLineTool({L"status", L"A", L"B", L"--config=" + target.Path() + L"CON"},
+                                 MakeServices(), output, errors),
+              kToolFailed);
+    EXPECT_EQ(errors.text(),
+              L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname (\"CON\").\r\n");
 }
 
 TEST_F(StatusCurrencyTest, UpdatesFromTheInternetHaveNothingToCompare) {
