@@ -1,0 +1,206 @@
+// Times TarnwickCmd's status against a published 1 GiB installer, in the same run: the
+// default status (size and last-write time) against the status that has nothing to compare
+// (what status did before it compared: the settings and the folder's files), in the process
+// and as whole TarnwickCmd.exe runs; and status --verify against reading the two installers
+// once and comparing them, as cmp does.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "cmd/status_reader.h"
+#include "platform/code_page.h"
+#include "platform/unique_handle_win.h"
+#include "scratch_folder_win.h"
+#include "server/commands.h"
+#include "system_copy_win.h"
+#include "timing.h"
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr unsigned long long kInstallerSize = 1ull << 30;
+constexpr std::size_t kBlock = 1 << 20;
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD count = 0;
+    return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
+                             nullptr) != 0;
+}
+
+bool WriteInstaller(const std::wstring& path) {
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) return false;
+    std::vector<char> block(kBlock);
+    unsigned value = 12345;
+    for (char& byte : block) byte = static_cast<char>(value = value * 1103515245 + 12345);
+    bool ok = true;
+    for (unsigned long long written = 0; ok && written < kInstallerSize; written += block.size()) {
+        DWORD count = 0;
+        ok = WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &count,
+                       nullptr) != 0;
+    }
+    return ok;
+}
+
+// Reads both files once, block by block, and compares them: the yardstick for --verify.
+bool ReadBothAndCompare(const std::wstring& first, const std::wstring& second) {
+    const UniqueFile one(CreateFileW(first.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const UniqueFile two(CreateFileW(second.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!one || !two) return false;
+    const auto a = std::make_unique<char[]>(kBlock);
+    const auto b = std::make_unique<char[]>(kBlock);
+    for (;;) {
+        DWORD readA = 0;
+        DWORD readB = 0;
+        if (!ReadFile(one.get(), a.get(), kBlock, &readA, nullptr) ||
+            !ReadFile(two.get(), b.get(), kBlock, &readB, nullptr) || readA != readB ||
+            std::memcmp(a.get(), b.get(), readA) != 0) {
+            return false;
+        }
+        if (readA == 0) return true;
+    }
+}
+
+constexpr wchar_t kMaker[] = L"TarnwickBench";
+
+// The installation record and the settings of a user whose updates come from `folder`.
+void Register(const std::wstring& folder) {
+    UniqueKey general;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TarnwickBench\\App\\General", 0, nullptr, 0,
+                    KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, general.put(), nullptr);
+    RegSetValueExW(general.get(), L"Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1"),
+                   2 * sizeof(wchar_t));
+    UniqueKey settings;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\TarnwickBench\\App\\Settings", 0, nullptr, 0,
+                    KEY_SET_VALUE, nullptr, settings.put(), nullptr);
+    for (const auto& [name, value] :
+         {std::pair{L"LocalUpdateURL", folder},
+          std::pair{L"UpdaterConfigFile", std::wstring(L"update.ini")}}) {
+        RegSetValueExW(settings.get(), name, 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+}
+
+void Unregister() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TarnwickBench");
+    UniqueKey software;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                      software.put()) == ERROR_SUCCESS) {
+        RegDeleteTreeW(software.get(), kMaker);
+    }
+}
+
+// Runs "TarnwickCmd.exe status TarnwickBench App --json" from `folder`, output discarded.
+bool RunStatus(const std::wstring& folder) {
+    std::wstring command = L"\"" + folder + L"TarnwickCmd.exe\" status TarnwickBench App --json";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &process)) {
+        return false;
+    }
+    const UniqueHandle thread(process.hThread);
+    const UniqueHandle run(process.hProcess);
+    WaitForSingleObject(run.get(), INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(run.get(), &code);
+    return code == 0;
+}
+
+std::wstring BenchFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// The settings of a user whose updates come from the published folder.
+class PublishedSettings final : public SettingsStore {
+  public:
+    explicit PublishedSettings(std::wstring folder) : folder_(std::move(folder)) {}
+    void Attach(const std::wstring&, const std::wstring&) override {}
+    bool IsAttached() const override { return true; }
+    Result<std::wstring> ReadSetting(const std::wstring&, const std::wstring& key) override {
+        return key == L"LocalUpdateURL" ? folder_ : std::wstring(L"update.ini");
+    }
+    Status WriteSetting(const std::wstring&, const std::wstring&, const std::wstring&) override {
+        return std::nullopt;
+    }
+
+  private:
+    std::wstring folder_;
+};
+
+}  // namespace
+
+int main() {
+    const std::wstring program = bench::MakeScratchFolder(L"tarnwick-bench-program");
+    const std::wstring published = bench::MakeScratchFolder(L"tarnwick-bench-published");
+    const std::wstring nothing = bench::MakeScratchFolder(L"tarnwick-bench-nothing");
+    const std::wstring installer = L"BigSetup.exe";
+    auto files = CreateSystemFileSystem();
+    bench::NoSettings noSettings;
+    const bool prepared =
+        WriteFileBytes(
+            program + L"update.ini",
+            "URL=http://updates.example.invalid/big/\r\nServerFileName=BigSetup.exe\r\n") &&
+        WriteInstaller(program + installer) &&
+        SetUpLocalServer(CommandContext{*files, noSettings, AnsiCodePage(), program, published,
+                                        L"update.ini", L"http://updates.example.invalid/big/"})
+            .succeeded;
+    PublishedSettings settings(published);
+    const Services services{{}, {}, *files, AnsiCodePage(), program};
+    const Services withoutComparison{{}, {}, *files, AnsiCodePage(), nothing};
+    auto status = [&](const Services& where, InstallerComparison comparison) {
+        const InstallationStatus report = ReadInstallationStatus(where, settings, comparison);
+        return report.installerPresent.value_or(false) &&
+               (&where != &services || report.installerCurrent.value_or(false));
+    };
+    std::optional<bench::MedianPair> metadata;
+    std::optional<bench::MedianPair> runs;
+    std::optional<bench::MedianPair> content;
+    const std::wstring tool = BenchFolder() + L"..\\bin\\TarnwickCmd.exe";
+    if (prepared && CopyFileW(tool.c_str(), (program + L"TarnwickCmd.exe").c_str(), FALSE) &&
+        CopyFileW(tool.c_str(), (nothing + L"TarnwickCmd.exe").c_str(), FALSE)) {
+        Register(published);
+        metadata = bench::MediansOfAlternatingRounds(
+            21, [&] { return status(services, InstallerComparison::kMetadata); },
+            [&] { return status(withoutComparison, InstallerComparison::kMetadata); });
+        runs = bench::MediansOfAlternatingRounds(
+            11, [&] { return RunStatus(program); }, [&] { return RunStatus(nothing); });
+        Unregister();
+        content = bench::MediansOfAlternatingRounds(
+            3, [&] { return status(services, InstallerComparison::kContent); },
+            [&] { return ReadBothAndCompare(program + installer, published + installer); });
+    }
+    for (const std::wstring& folder : {program, published, nothing}) {
+        for (const std::wstring& name :
+             {installer, std::wstring(L"update.ini"), std::wstring(L"TarnwickCmd.exe")}) {
+            DeleteFileW((folder + name).c_str());
+        }
+    }
+    for (const std::wstring& folder : {program, published, nothing}) {
+        RemoveDirectoryW(folder.c_str());
+    }
+    if (!metadata || !runs || !content) {
+        std::fprintf(stderr, "the status or the comparison failed\n");
+        return 1;
+    }
+    std::printf("status of a folder that holds a 1 GiB installer, medians\n");
+    std::printf("  status %.4f s, status without comparing %.4f s, ratio %.2f\n", metadata->first,
+                metadata->second, metadata->first / metadata->second);
+    std::printf("  TarnwickCmd.exe status %.3f s, without comparing %.3f s, ratio %.2f\n",
+                runs->first, runs->second, runs->first / runs->second);
+    std::printf("  status --verify %.3f s, reading both installers once %.3f s, ratio %.2f\n",
+                content->first, content->second, content->first / content->second);
+    return 0;
+}
