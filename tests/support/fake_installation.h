@@ -27,6 +27,7 @@ class FakeInstallation {
                             FakeSettingsStore& store = *stores_.back();
                             store.attachable = attachable;
                             store.values = settings;
+                            store.failWriteNumber = failSettingsWrite;
                             return std::make_unique<BorrowedSettingsStore>(store);
                         },
                         through,
@@ -42,6 +43,7 @@ class FakeInstallation {
     std::optional<std::wstring> installed = L"1";  // nullopt: no record
     bool attachable = true;
     std::map<std::wstring, std::wstring> settings;  // "section\key" -> value, at creation
+    int failSettingsWrite = 0;  // the settings write (from 1) that fails; 0: none
     TempFolder program;
     TempFolder target;
     std::unique_ptr<FileSystem> files = CreateSystemFileSystem();

@@ -167,6 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                     L"ServerFileName)."}),
     CaseName());
 
+TEST_F(ConnectTest, ASettingThatCannotBeWrittenFailsWithTheSystemsReason) {
+    Publish(target);
+    failSettingsWrite = 1;
+    EXPECT_EQ(Connect(target.Path()), kToolFailed);
+    EXPECT_EQ(errors_.text(), DescribeSystemError(win32_error::kAccessDenied) +
+                                  L" (Speichern der Einstellungen).\r\n");
+    EXPECT_EQ(output_.text(), L"");
+}
+
 TEST_F(ConnectTest, AMissingFolderGivesTheSystemsReason) {
     const std::wstring missing = target.Path() + L"nirgends\\";
     EXPECT_EQ(Connect(missing), kToolFailed);
