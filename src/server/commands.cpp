@@ -1,11 +1,10 @@
 #include "server/commands.h"
 
-#include <algorithm>
-
 #include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/config_rewrite.h"
 #include "server/installer_entry.h"
+#include "server/printable_name.h"
 #include "server/same_folder.h"
 #include "server/staged_file.h"
 
@@ -27,16 +26,8 @@ CommandOutcome ExtractFailed(const Error& error) {
         MessageIcon::kExclamation};
 }
 
-// A name from outside as a message quotes it: a control character (a NUL, say) would cut
-// or garble the text, so it shows as U+FFFD.
-std::wstring Printable(std::wstring name) {
-    std::replace_if(
-        name.begin(), name.end(), [](wchar_t c) { return c < 0x20; }, L'\uFFFD');
-    return name;
-}
-
 Error NamedError(std::uint32_t code, const wchar_t* before, const std::wstring& name) {
-    return Error{code, before + Printable(name) + texts::kQuotedNameAfter};
+    return Error{code, before + PrintableName(name) + texts::kQuotedNameAfter};
 }
 
 Status CheckConfigName(const CommandContext& context) {
@@ -52,7 +43,7 @@ Status RefuseNonFile(FileSystem& files, const std::wstring& folder, const std::w
     if (!kind.ok()) return kind.error();
     if (kind.value() != EntryKind::kOther) return std::nullopt;
     return Error{own_error::kNotAFile,
-                 L"\"" + Printable(name) + L"\" " + where + texts::kNotAFileAfter};
+                 L"\"" + PrintableName(name) + L"\" " + where + texts::kNotAFileAfter};
 }
 
 // The installer name that the configuration file gives must name a file beside it and

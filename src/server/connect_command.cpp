@@ -3,6 +3,7 @@
 #include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/printable_name.h"
 #include "server/published_folder.h"
 
 namespace tarnwick {
@@ -40,19 +41,19 @@ Status CheckPublishedInstaller(FileSystem& files, const std::wstring& folder,
                                const std::wstring& configName, const std::wstring& name) {
     if (name.empty()) return Error{own_error::kNoInstaller, texts::kNoInstaller};
     if (!IsPlainFileName(name) || IsSameFileName(name, configName)) {
-        return Error{own_error::kInvalidName,
-                     texts::kInvalidInstallerBefore + name + texts::kQuotedNameAfter};
+        return Error{own_error::kInvalidName, texts::kInvalidInstallerBefore + PrintableName(name) +
+                                                  texts::kQuotedNameAfter};
     }
     auto kind = files.KindOf(folder + name);
     if (!kind.ok()) return kind.error();
     if (kind.value() == EntryKind::kMissing) {
         return Error{win32_error::kFileNotFound,
                      Quoted(texts::kConfigMissingBefore, folder, texts::kInstallerMissingMiddle,
-                            name, L"\"")};
+                            PrintableName(name), L"\"")};
     }
     if (kind.value() == EntryKind::kOther) {
-        return Error{own_error::kNotAFile,
-                     L"\"" + name + L"\" " + texts::kInFolder + texts::kNotAFileAfter};
+        return Error{own_error::kNotAFile, L"\"" + PrintableName(name) + L"\" " + texts::kInFolder +
+                                               texts::kNotAFileAfter};
     }
     return std::nullopt;
 }
@@ -62,14 +63,15 @@ Status CheckPublishedInstaller(FileSystem& files, const std::wstring& folder,
 CommandOutcome ConnectToLocalServer(const CommandContext& context) {
     const std::wstring& name = context.updateConfigFile;
     if (!IsPlainFileName(name)) {
-        return Refused(texts::kInvalidConfigNameBefore + name + texts::kQuotedNameAfter + L".");
+        return Refused(texts::kInvalidConfigNameBefore + PrintableName(name) +
+                       texts::kQuotedNameAfter + L".");
     }
     auto config = ReadPublishedConfig(context.files, context.updateFolder, name, context.codePage);
     if (!config.ok()) return Unreadable(context.files, context.updateFolder, name, config.error());
     const std::wstring configPath = context.updateFolder + name;
     if (!config.value().otherAddress.empty()) {
         return Refused(texts::kConfigUnreadableBefore + configPath + texts::kOtherFolderMiddle +
-                       config.value().otherAddress + texts::kOtherFolderAfter);
+                       PrintableName(config.value().otherAddress) + texts::kOtherFolderAfter);
     }
     if (config.value().addressesOfFolder == 0) {
         return Refused(texts::kConfigUnreadableBefore + configPath + texts::kNeverSetUpMiddle);

@@ -158,6 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     L"\"s.exe\" im Verzeichnis ist keine Datei, sondern ein Verzeichnis oder "
                     L"Gerät."},
+        RefusalCase{"InstallerNameWithFolderPartsAndAControlCharacter",
+                    [](const TempFolder& published, const TempFolder&) {
+                        const std::string config = published.Read(L"u.ini");
+                        published.Write(L"u.ini", config.substr(0, config.find("Server")) +
+                                                      "ServerFileName=..\\s\t.exe\r\n");
+                    },
+                    L"Die Konfigurationsdatei nennt keine gültige Installationsdatei "
+                    L"(\"..\\s\uFFFD.exe\")."},
         RefusalCase{"NoInstallerEntry",
                     [](const TempFolder& published, const TempFolder&) {
                         const std::string config = published.Read(L"u.ini");
