@@ -19,16 +19,13 @@ Error FolderBusy(const std::wstring& folder) {
 
 Result<std::unique_ptr<FolderLock>> LockFolder(FileSystem& files, const std::wstring& folder,
                                                const Waiting& waiting) {
-    std::chrono::milliseconds waited{0};
-    for (;;) {
-        auto lock = files.TryLock(folder + kLockFileName);
-        if (lock.ok() || !IsTaken(lock.error())) return lock;
-        if (waited >= waiting.limit) return FolderBusy(folder);
-        if (waited.count() == 0 && waiting.announce) waiting.announce(folder);
-        if (waiting.cancelled && waiting.cancelled()) return CancelledError();
-        SleepOneInterval(waiting);
-        waited += waiting.interval;
-    }
+    auto lock = RetryWhileBusy(
+        waiting, folder, [&] { return files.TryLock(folder + kLockFileName); },
+        [](const Result<std::unique_ptr<FolderLock>>& attempt) {
+            return !attempt.ok() && IsTaken(attempt.error());
+        });
+    if (!lock.ok() && IsTaken(lock.error())) return FolderBusy(folder);
+    return lock;
 }
 
 }  // namespace tarnwick

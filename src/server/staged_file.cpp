@@ -42,18 +42,10 @@ bool IsInUse(const Error& error) {
 // again as `whileInUse` says. A file still in use at the end is named in the failure.
 Status RetryWhileInUse(const std::function<Status()>& attempt, const std::wstring& final,
                        const Waiting& whileInUse) {
-    Status failure = attempt();
-    for (std::chrono::milliseconds waited{0}; failure && IsInUse(*failure);
-         waited += whileInUse.interval) {
-        if (waited >= whileInUse.limit) {
-            failure->description += L": \"" + final + L"\"";
-            break;
-        }
-        if (waited.count() == 0 && whileInUse.announce) whileInUse.announce(final);
-        if (whileInUse.cancelled && whileInUse.cancelled()) return CancelledError();
-        SleepOneInterval(whileInUse);
-        failure = attempt();
-    }
+    Status failure = RetryWhileBusy(whileInUse, final, attempt, [](const Status& outcome) {
+        return outcome && IsInUse(*outcome);
+    });
+    if (failure && IsInUse(*failure)) failure->description += L": \"" + final + L"\"";
     return failure;
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/error.h"
+
 namespace tarnwick {
 
 struct Waiting {
@@ -21,5 +23,22 @@ struct Waiting {
 
 // Waits one interval as `waiting` says.
 void SleepOneInterval(const Waiting& waiting);
+
+// Makes attempts until one ends otherwise than `isBusy` says or the limit is reached, and
+// returns the last one's outcome (a Status or a Result). Before the first wait it announces
+// `what`; a cancel ends the wait with CancelledError.
+template <typename Attempt, typename IsBusy>
+auto RetryWhileBusy(const Waiting& waiting, const std::wstring& what, Attempt attempt,
+                    IsBusy isBusy) {
+    auto outcome = attempt();
+    for (std::chrono::milliseconds waited{0}; isBusy(outcome) && waited < waiting.limit;
+         waited += waiting.interval) {
+        if (waited.count() == 0 && waiting.announce) waiting.announce(what);
+        if (waiting.cancelled && waiting.cancelled()) return decltype(outcome)(CancelledError());
+        SleepOneInterval(waiting);
+        outcome = attempt();
+    }
+    return outcome;
+}
 
 }  // namespace tarnwick
