@@ -1,10 +1,9 @@
 #include "server/commands.h"
 
-#include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/config_rewrite.h"
 #include "server/installer_entry.h"
-#include "server/printable_name.h"
+#include "server/name_checks.h"
 #include "server/same_folder.h"
 #include "server/staged_file.h"
 
@@ -26,36 +25,6 @@ CommandOutcome ExtractFailed(const Error& error) {
         MessageIcon::kExclamation};
 }
 
-Error NamedError(std::uint32_t code, const wchar_t* before, const std::wstring& name) {
-    return Error{code, before + PrintableName(name) + texts::kQuotedNameAfter};
-}
-
-Status CheckConfigName(const CommandContext& context) {
-    if (IsPlainFileName(context.updateConfigFile)) return std::nullopt;
-    return NamedError(own_error::kInvalidName, texts::kInvalidConfigNameBefore,
-                      context.updateConfigFile);
-}
-
-// What stands at `folder` + `name` is a file or nothing: a folder there is never replaced.
-Status RefuseNonFile(FileSystem& files, const std::wstring& folder, const std::wstring& name,
-                     const wchar_t* where) {
-    auto kind = files.KindOf(folder + name);
-    if (!kind.ok()) return kind.error();
-    if (kind.value() != EntryKind::kOther) return std::nullopt;
-    return Error{own_error::kNotAFile,
-                 L"\"" + PrintableName(name) + L"\" " + where + texts::kNotAFileAfter};
-}
-
-// The installer name that the configuration file gives must name a file beside it and
-// nothing else; an empty name passes here and fails at the copy.
-Status CheckInstallerName(const CommandContext& context, const std::wstring& name) {
-    if (name.empty() ||
-        (IsPlainFileName(name) && !IsSameFileName(name, context.updateConfigFile))) {
-        return std::nullopt;
-    }
-    return NamedError(own_error::kInvalidName, texts::kInvalidInstallerBefore, name);
-}
-
 // The installer to copy is a file, and so is what its copy would replace.
 Status CheckInstallerFiles(const CommandContext& context, const std::wstring& name) {
     if (name.empty()) return std::nullopt;
@@ -65,8 +34,6 @@ Status CheckInstallerFiles(const CommandContext& context, const std::wstring& na
     }
     return RefuseNonFile(context.files, context.updateFolder, name, texts::kInTargetFolder);
 }
-
-Error NoInstaller() { return Error{own_error::kNoInstaller, texts::kNoInstaller}; }
 
 // The system's description of a missing file or folder does not say which one: the message
 // names the first of `candidates` that is missing.

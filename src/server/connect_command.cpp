@@ -1,8 +1,8 @@
 // Connecting a user to a folder that set-up published: a reader's command, for users who may
 // read the share but not write to it.
-#include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/name_checks.h"
 #include "server/printable_name.h"
 #include "server/published_folder.h"
 
@@ -37,35 +37,23 @@ CommandOutcome Unreadable(FileSystem& files, const std::wstring& folder, const s
 }
 
 // The installer the published configuration names lies beside it as a regular file.
-Status CheckPublishedInstaller(FileSystem& files, const std::wstring& folder,
-                               const std::wstring& configName, const std::wstring& name) {
-    if (name.empty()) return Error{own_error::kNoInstaller, texts::kNoInstaller};
-    if (!IsPlainFileName(name) || IsSameFileName(name, configName)) {
-        return Error{own_error::kInvalidName, texts::kInvalidInstallerBefore + PrintableName(name) +
-                                                  texts::kQuotedNameAfter};
-    }
-    auto kind = files.KindOf(folder + name);
+Status CheckPublishedInstaller(const CommandContext& context, const std::wstring& name) {
+    if (name.empty()) return NoInstaller();
+    if (auto failure = CheckInstallerName(context, name)) return failure;
+    auto kind = context.files.KindOf(context.updateFolder + name);
     if (!kind.ok()) return kind.error();
-    if (kind.value() == EntryKind::kMissing) {
-        return Error{win32_error::kFileNotFound,
-                     Quoted(texts::kConfigMissingBefore, folder, texts::kInstallerMissingMiddle,
-                            PrintableName(name), L"\"")};
-    }
-    if (kind.value() == EntryKind::kOther) {
-        return Error{own_error::kNotAFile, L"\"" + PrintableName(name) + L"\" " + texts::kInFolder +
-                                               texts::kNotAFileAfter};
-    }
-    return std::nullopt;
+    if (kind.value() == EntryKind::kOther) return NotAFile(name, texts::kInFolder);
+    if (kind.value() == EntryKind::kFile) return std::nullopt;
+    return Error{win32_error::kFileNotFound,
+                 Quoted(texts::kConfigMissingBefore, context.updateFolder,
+                        texts::kInstallerMissingMiddle, PrintableName(name), L"\"")};
 }
 
 }  // namespace
 
 CommandOutcome ConnectToLocalServer(const CommandContext& context) {
     const std::wstring& name = context.updateConfigFile;
-    if (!IsPlainFileName(name)) {
-        return Refused(texts::kInvalidConfigNameBefore + PrintableName(name) +
-                       texts::kQuotedNameAfter + L".");
-    }
+    if (auto failure = CheckConfigName(context)) return Refused(failure->description + L".");
     auto config = ReadPublishedConfig(context.files, context.updateFolder, name, context.codePage);
     if (!config.ok()) return Unreadable(context.files, context.updateFolder, name, config.error());
     const std::wstring configPath = context.updateFolder + name;
@@ -76,8 +64,7 @@ CommandOutcome ConnectToLocalServer(const CommandContext& context) {
     if (config.value().addressesOfFolder == 0) {
         return Refused(texts::kConfigUnreadableBefore + configPath + texts::kNeverSetUpMiddle);
     }
-    if (auto failure = CheckPublishedInstaller(context.files, context.updateFolder, name,
-                                               config.value().installerName)) {
+    if (auto failure = CheckPublishedInstaller(context, config.value().installerName)) {
         return Refused(failure->description + L".");
     }
 
