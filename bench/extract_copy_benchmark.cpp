@@ -2,10 +2,9 @@
 // "copy" command, in the same run, into an empty folder and over an earlier copy, and prints
 // the times and their ratios.
 #include <cstdio>
-#include <vector>
 
+#include "generated_files_win.h"
 #include "platform/code_page.h"
-#include "platform/unique_handle_win.h"
 #include "scratch_folder_win.h"
 #include "server/commands.h"
 #include "system_copy_win.h"
@@ -18,22 +17,6 @@ using namespace tarnwick;
 constexpr unsigned long long kInstallerSize = 1ull << 30;
 constexpr int kRounds = 3;
 
-bool WriteInstaller(const std::wstring& path) {
-    const UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    if (!file) return false;
-    std::vector<char> block(1 << 20);
-    unsigned value = 12345;
-    for (char& byte : block) byte = static_cast<char>(value = value * 1103515245 + 12345);
-    bool ok = true;
-    for (unsigned long long written = 0; ok && written < kInstallerSize; written += block.size()) {
-        DWORD count = 0;
-        ok = WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &count,
-                       nullptr) != 0;
-    }
-    return ok;
-}
-
 }  // namespace
 
 int main() {
@@ -41,13 +24,8 @@ int main() {
     const std::wstring target = bench::MakeScratchFolder(L"tarnwick-bench-target");
     const std::wstring system = bench::MakeScratchFolder(L"tarnwick-bench-system");
     const std::string config = "ServerFileName=\"BigSetup.exe\"\r\n";
-    {
-        const UniqueFile file(CreateFileW((program + L"update.ini").c_str(), GENERIC_WRITE, 0,
-                                          nullptr, CREATE_ALWAYS, 0, nullptr));
-        DWORD count = 0;
-        WriteFile(file.get(), config.data(), static_cast<DWORD>(config.size()), &count, nullptr);
-    }
-    if (!WriteInstaller(program + L"BigSetup.exe")) {
+    if (!bench::WriteBytes(program + L"update.ini", config) ||
+        !bench::WriteInstaller(program + L"BigSetup.exe", kInstallerSize)) {
         std::fprintf(stderr, "could not write the 1 GiB installer\n");
         return 1;
     }

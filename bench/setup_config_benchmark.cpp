@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "generated_files_win.h"
 #include "platform/code_page.h"
-#include "platform/unique_handle_win.h"
 #include "scratch_folder_win.h"
 #include "server/commands.h"
 #include "system_copy_win.h"
@@ -18,16 +18,6 @@ using namespace tarnwick;
 constexpr std::size_t kConfigSize = 100u << 20;
 constexpr int kRounds = 5;
 constexpr char kUrl[] = "http://updates.example.invalid/app/";
-
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-    const UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD count = 0;
-    return file &&
-           WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) !=
-               0 &&
-           count == bytes.size();
-}
 
 std::string GeneratedConfig() {
     std::string config = "[Update]\r\nServerFileName=\"Setup.exe\"\r\n";
@@ -44,8 +34,8 @@ int main() {
     const std::wstring program = bench::MakeScratchFolder(L"tarnwick-bench-setup-program");
     const std::wstring target = bench::MakeScratchFolder(L"tarnwick-bench-setup-target");
     const std::wstring system = bench::MakeScratchFolder(L"tarnwick-bench-setup-system");
-    if (!WriteBytes(program + L"update.ini", GeneratedConfig()) ||
-        !WriteBytes(program + L"Setup.exe", std::string(4096, 'S'))) {
+    if (!bench::WriteBytes(program + L"update.ini", GeneratedConfig()) ||
+        !bench::WriteBytes(program + L"Setup.exe", std::string(4096, 'S'))) {
         std::fprintf(stderr, "could not write the configuration file\n");
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cmd/status_reader.h"
+#include "generated_files_win.h"
 #include "platform/code_page.h"
 #include "platform/unique_handle_win.h"
 #include "scratch_folder_win.h"
@@ -22,30 +23,6 @@ using namespace tarnwick;
 
 constexpr unsigned long long kInstallerSize = 1ull << 30;
 constexpr std::size_t kBlock = 1 << 20;
-
-bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
-    const UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD count = 0;
-    return file && WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
-                             nullptr) != 0;
-}
-
-bool WriteInstaller(const std::wstring& path) {
-    const UniqueFile file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    if (!file) return false;
-    std::vector<char> block(kBlock);
-    unsigned value = 12345;
-    for (char& byte : block) byte = static_cast<char>(value = value * 1103515245 + 12345);
-    bool ok = true;
-    for (unsigned long long written = 0; ok && written < kInstallerSize; written += block.size()) {
-        DWORD count = 0;
-        ok = WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &count,
-                       nullptr) != 0;
-    }
-    return ok;
-}
 
 // Reads both files once, block by block, and compares them: the yardstick for --verify.
 bool ReadBothAndCompare(const std::wstring& first, const std::wstring& second) {
@@ -100,20 +77,8 @@ void Unregister() {
 
 // Runs "TarnwickCmd.exe status TarnwickBench App --json" from `folder`, output discarded.
 bool RunStatus(const std::wstring& folder) {
-    std::wstring command = L"\"" + folder + L"TarnwickCmd.exe\" status TarnwickBench App --json";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &process)) {
-        return false;
-    }
-    const UniqueHandle thread(process.hThread);
-    const UniqueHandle run(process.hProcess);
-    WaitForSingleObject(run.get(), INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(run.get(), &code);
-    return code == 0;
+    return bench::RunToEnd(L"\"" + folder + L"TarnwickCmd.exe\" status TarnwickBench App --json",
+                           CREATE_NO_WINDOW);
 }
 
 std::wstring BenchFolder() {
@@ -150,10 +115,10 @@ int main() {
     auto files = CreateSystemFileSystem();
     bench::NoSettings noSettings;
     const bool prepared =
-        WriteFileBytes(
+        bench::WriteBytes(
             program + L"update.ini",
             "URL=http://updates.example.invalid/big/\r\nServerFileName=BigSetup.exe\r\n") &&
-        WriteInstaller(program + installer) &&
+        bench::WriteInstaller(program + installer, kInstallerSize) &&
         SetUpLocalServer(CommandContext{*files, noSettings, AnsiCodePage(), program, published,
                                         L"update.ini", L"http://updates.example.invalid/big/"})
             .succeeded;

@@ -1,4 +1,5 @@
-// The system's own copy, "cmd /c copy", as the benchmarks' yardstick.
+// The system's own copy, "cmd /c copy", as the benchmarks' yardstick, and other programs
+// run to their end.
 #pragma once
 
 #include <windows.h>
@@ -10,21 +11,25 @@
 
 namespace tarnwick::bench {
 
-inline bool SystemCopy(const std::wstring& source, const std::wstring& target) {
-    std::wstring command = L"cmd /c copy /y \"" + source + L"\" \"" + target + L"\" >nul";
+// Runs `command` to its end; true when it ended with exit code 0.
+inline bool RunToEnd(std::wstring command, DWORD flags = 0) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
                         &startup, &process)) {
         return false;
     }
     const UniqueHandle thread(process.hThread);
-    const UniqueHandle copy(process.hProcess);
-    WaitForSingleObject(copy.get(), INFINITE);
+    const UniqueHandle run(process.hProcess);
+    WaitForSingleObject(run.get(), INFINITE);
     DWORD code = 1;
-    GetExitCodeProcess(copy.get(), &code);
+    GetExitCodeProcess(run.get(), &code);
     return code == 0;
+}
+
+inline bool SystemCopy(const std::wstring& source, const std::wstring& target) {
+    return RunToEnd(L"cmd /c copy /y \"" + source + L"\" \"" + target + L"\" >nul");
 }
 
 // Settings that the benchmarked commands may write and nobody reads.

@@ -1,0 +1,41 @@
+// Files that the benchmarks run under Windows or Wine write for themselves.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/unique_handle_win.h"
+
+namespace tarnwick::bench {
+
+inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD count = 0;
+    return file &&
+           WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr) !=
+               0 &&
+           count == bytes.size();
+}
+
+// An installer of `size` bytes (a multiple of 1 MiB) of pseudo-random content, which no
+// file system compresses away.
+inline bool WriteInstaller(const std::wstring& path, unsigned long long size) {
+    const UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) return false;
+    std::vector<char> block(1 << 20);
+    unsigned value = 12345;
+    for (char& byte : block) byte = static_cast<char>(value = value * 1103515245 + 12345);
+    bool ok = true;
+    for (unsigned long long written = 0; ok && written < size; written += block.size()) {
+        DWORD count = 0;
+        ok = WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &count,
+                       nullptr) != 0;
+    }
+    return ok;
+}
+
+}  // namespace tarnwick::bench
