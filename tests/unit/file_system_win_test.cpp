@@ -145,27 +145,6 @@ TEST(Win32FileSystemTest, FindFilesTakesOnlyRegularFilesByPrefixAndSuffix) {
     EXPECT_FALSE(files->FindFiles(folder.Path() + L"missing\\", L"~", L".tmp").ok());
 }
 
-// A reader of the earlier file (a workstation's updater, say) makes the replace fail; the
-// earlier file stays as it was and nothing else is left in the folder.
-TEST(Win32FileSystemTest, AFileInUseIsNotReplacedAndNothingIsLeftBehind) {
-    TempFolder folder;
-    auto files = CreateSystemFileSystem();
-    folder.Write(L"new.tmp", "new");
-    folder.Write(L"final.exe", "old");
-    const std::wstring final = folder.Path() + L"final.exe";
-    UniqueFile reader(CreateFileW(final.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(reader);
-    auto failure = files->MoveIntoPlace(folder.Path() + L"new.tmp", final);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
-    reader.reset();
-    EXPECT_EQ(folder.Read(L"final.exe"), "old");
-    EXPECT_EQ(folder.Listing(), L"final.exe new.tmp");
-}
-
-// The new file takes the earlier one's place in one rename, and with what an administrator
-// gave the earlier one: its own access rules and its attributes.
 // Whether `path` has an access rule of its own that lets `sid` read.
 bool AllowsReading(const std::wstring& path, PSID sid) {
     PACL dacl = nullptr;
@@ -224,9 +203,11 @@ TEST(Win32FileSystemTest, AReplacedFileKeepsItsAccessRulesAndAttributes) {
     }
 }
 
-// A reader that shares deletion passes the check, but no open file is ever replaced: the
-// replace is one rename, which waits for the last reader. Either reader's refusal is the
-// sharing violation that set-up and extract wait out.
+// A reader of the earlier file (a workstation's updater, say) makes the replace fail; the
+// earlier file stays as it was and nothing else is left in the folder. A reader that shares
+// deletion passes the check, but no open file is ever replaced: the replace is one rename,
+// which waits for the last reader. Either reader's refusal is the sharing violation that
+// set-up and extract wait out.
 TEST(Win32FileSystemTest, AnOpenFileIsNotReplacedWhateverItsReaderShares) {
     TempFolder folder;
     auto files = CreateSystemFileSystem();

@@ -39,6 +39,17 @@ class StatusCurrencyTest : public ::testing::Test,
         program.Write(L"s.exe", "installer 1.0");
     }
 
+    // Publishes the program folder into `target` as an administrator would; the settings of
+    // the next runs are the ones set-up wrote.
+    void Publish() {
+        StringSink output;
+        StringSink errors;
+        ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
+                                     MakeServices(), output, errors),
+                  kToolSucceeded);
+        settings = Store().values;
+    }
+
     std::wstring Status(std::vector<std::wstring> options) {
         StringSink output;
         StringSink errors;
@@ -52,12 +63,7 @@ class StatusCurrencyTest : public ::testing::Test,
 };
 
 TEST_P(StatusCurrencyTest, ComparesThePublishedFolderWithTheProgramFolder) {
-    StringSink output;
-    StringSink errors;
-    ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
-                                 MakeServices(), output, errors),
-              kToolSucceeded);
-    settings = Store().values;
+    Publish();
     GetParam().change(program, target);
     EXPECT_EQ(Status({}), GetParam().byMetadata + std::wstring(L"}\r\n"));
     EXPECT_EQ(Status({L"--verify"}), GetParam().byContent + std::wstring(L"}\r\n"));
@@ -135,12 +141,7 @@ TEST_F(StatusCurrencyTest, ASecondSetUpOverTheFirstIsCurrentAgain) {
     for (const char* build : {"installer 1.0", "installer 2.0"}) {
         program.Write(L"s.exe", build);
         Touch(program, L"s.exe");
-        StringSink output;
-        StringSink errors;
-        ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
-                                     MakeServices(), output, errors),
-                  kToolSucceeded);
-        settings = Store().values;
+        Publish();
     }
     EXPECT_EQ(target.Read(L"s.exe"), "installer 2.0");
     EXPECT_EQ(Status({}), L"\"installerCurrent\":true,\"configCurrent\":true}\r\n");
@@ -149,15 +150,12 @@ TEST_F(StatusCurrencyTest, ASecondSetUpOverTheFirstIsCurrentAgain) {
 // An administrator checks a machine against the published folder, whatever the account that
 // runs the check has in its own settings.
 TEST_F(StatusCurrencyTest, AGivenConfigurationFileIsCheckedInsteadOfTheOneInTheSettings) {
-    StringSink output;
-    StringSink errors;
-    ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
-                                 MakeServices(), output, errors),
-              kToolSucceeded);
+    Publish();
     settings.clear();
     EXPECT_EQ(Status({L"--config=\"" + target.Path() + L"u.ini\""}),
               L"\"installerCurrent\":true,\"configCurrent\":true}\r\n");
-    output = StringSink();
+    StringSink output;
+    StringSink errors;
     EXPECT_EQ(RunCommandLineTool(
                   {L"status", L"A", L"B", L"--json", L"--config=" + target.Path() + L"u.ini"},
                   MakeServices(), output, errors),
@@ -182,12 +180,9 @@ TEST_F(StatusCurrencyTest, UpdatesFromTheInternetHaveNothingToCompare) {
 }
 
 TEST_F(StatusCurrencyTest, TheTextSaysHowTheInstallerWasCompared) {
+    Publish();
     StringSink output;
     StringSink errors;
-    ASSERT_EQ(RunCommandLineTool({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()},
-                                 MakeServices(), output, errors),
-              kToolSucceeded);
-    settings = Store().values;
     for (const bool verify : {false, true}) {
         output = StringSink();
         std::vector<std::wstring> call = {L"status", L"A", L"B"};
