@@ -124,24 +124,28 @@ CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& e
         if (progress) progress->Show(copied, total);
         return !interrupted();
     };
-    const std::chrono::seconds lockLimit = call.wait.value_or(kDefaultLockWait);
-    context.lockWaiting.limit = lockLimit;
-    context.lockWaiting.cancelled = interrupted;
-    context.lockWaiting.sleep = signals.sleep;
-    context.lockWaiting.announce = [&errors, lockLimit](const std::wstring& folder) {
-        errors.Write(texts::kWaitingForFolderBefore + folder + texts::kWaitingForFolderMiddle +
-                     std::to_wstring(lockLimit.count()) + texts::kWaitingForFolderAfter + kLineEnd);
+    // Each wait ends at Ctrl+C and says on standard error what it waits for and how long.
+    auto waiting = [&](std::chrono::seconds limit, const wchar_t* before, const wchar_t* middle,
+                       const wchar_t* after) {
+        Waiting wait;
+        wait.limit = limit;
+        wait.cancelled = interrupted;
+        wait.sleep = signals.sleep;
+        wait.announce = [&errors, &progress, limit, before, middle,
+                         after](const std::wstring& what) {
+            if (progress) progress->Finish();
+            errors.Write(before + what + middle + std::to_wstring(limit.count()) + after +
+                         kLineEnd);
+        };
+        return wait;
     };
-    const std::chrono::seconds inUseLimit = call.retry.value_or(kDefaultInUseWait);
-    context.inUseWaiting.limit = inUseLimit;
+    context.lockWaiting =
+        waiting(call.wait.value_or(kDefaultLockWait), texts::kWaitingForFolderBefore,
+                texts::kWaitingForFolderMiddle, texts::kWaitingForFolderAfter);
+    context.inUseWaiting =
+        waiting(call.retry.value_or(kDefaultInUseWait), texts::kWaitingForFileBefore,
+                texts::kWaitingForFileMiddle, texts::kWaitingForFileAfter);
     context.inUseWaiting.interval = std::chrono::milliseconds(500);
-    context.inUseWaiting.cancelled = interrupted;
-    context.inUseWaiting.sleep = signals.sleep;
-    context.inUseWaiting.announce = [&errors, &progress, inUseLimit](const std::wstring& file) {
-        if (progress) progress->Finish();
-        errors.Write(texts::kWaitingForFileBefore + file + texts::kWaitingForFileMiddle +
-                     std::to_wstring(inUseLimit.count()) + texts::kWaitingForFileAfter + kLineEnd);
-    };
     CommandOutcome outcome =
         Is(call, kSetup) ? SetUpLocalServer(context) : ExtractInstaller(context);
     if (progress) progress->Finish();
