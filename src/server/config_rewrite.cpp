@@ -3,6 +3,7 @@
 #include "server/byte_search.h"
 #include "server/installer_entry.h"
 #include "server/line_reader.h"
+#include "server/rewrite_candidates.h"
 #include "server/same_folder.h"
 
 namespace tarnwick {
@@ -54,61 +55,138 @@ Result<RewriteBytes> EncodeRewrite(unsigned codePage, const std::wstring& defaul
     return RewriteBytes{std::move(find), std::move(*replacement), codePage, *layout};
 }
 
+namespace {
+
+// Rewrites blocks of whole lines. Between the places that NextRewriteCandidate finds, the
+// bytes are copied as they stand; a line is looked at on its own only when it may be the
+// installer entry, or when it holds the URL in a code page with multi-byte characters (where
+// a match must start at a character boundary, counted from the line's start).
+class LineBlockRewriter {
+  public:
+    explicit LineBlockRewriter(const RewriteBytes& rewrite)
+        : rewrite_(rewrite),
+          // Text with a CR in it never stands inside a line.
+          find_(rewrite.find.find('\r') == std::string::npos ? std::string_view(rewrite.find)
+                                                             : std::string_view()) {}
+
+    // Appends `block` rewritten to `out`. The block starts at a line start and ends after a
+    // line end, or at the end of the file.
+    void Rewrite(std::string_view block, std::string& out) {
+        block_ = block;
+        out_ = &out;
+        copied_ = 0;
+        std::size_t at = 0;
+        for (;;) {
+            at = NextRewriteCandidate(block_, find_, at);
+            if (at == std::string_view::npos) break;
+            at = Handle(at);
+        }
+        out.append(block_.substr(copied_));
+        if (!EndsWithLineEnd(block_)) out.append(kLineEnd);
+    }
+
+    std::wstring& installerName() { return installerName_; }
+
+  private:
+    // Handles the candidate at `at`; returns where the search goes on.
+    std::size_t Handle(std::size_t at) {
+        if (block_[at] == '\r' && (at + 1 == block_.size() || block_[at + 1] != '\n')) {
+            CopyUpTo(at);
+            out_->append(kLineEnd);
+            return copied_ = at + 1;
+        }
+        if (IsLineStart(at) && StartsWithInstallerEntryName(block_.substr(at))) {
+            return RewriteLine(at);
+        }
+        if (!IsOccurrence(at)) return at + 1;
+        if (rewrite_.layout.kind != CodePageLayout::Kind::kSingleByte) {
+            return RewriteLine(LineStartBefore(at));
+        }
+        CopyUpTo(at);
+        out_->append(rewrite_.replacement);
+        return copied_ = at + find_.size();
+    }
+
+    bool IsLineStart(std::size_t at) const {
+        if (at == 0 || block_[at - 1] == '\r') return true;
+        return block_[at - 1] == '\n' && at >= 2 && block_[at - 2] == '\r';
+    }
+
+    // The LF of a CR LF ends a line and is no part of its text.
+    bool IsOccurrence(std::size_t at) const {
+        if (find_.empty() || block_.compare(at, find_.size(), find_) != 0) return false;
+        return !(block_[at] == '\n' && at > 0 && block_[at - 1] == '\r');
+    }
+
+    // The start of the line that holds `at`; nothing before copied_ is looked at again.
+    std::size_t LineStartBefore(std::size_t at) const {
+        const std::size_t carriageReturn = block_.substr(copied_, at - copied_).rfind('\r');
+        if (carriageReturn == std::string_view::npos) return copied_;
+        std::size_t start = copied_ + carriageReturn + 1;
+        if (block_[start] == '\n') ++start;
+        return start;
+    }
+
+    // Rewrites the line that starts at `start` as a whole and notes it when it is an
+    // installer entry; returns the position after its end.
+    std::size_t RewriteLine(std::size_t start) {
+        CopyUpTo(start);
+        std::size_t end = FindByte(block_, '\r', start);
+        if (end == std::string_view::npos) end = block_.size();
+        const std::size_t changedStart = out_->size();
+        AppendReplacingOccurrences(*out_, block_.substr(start, end - start), find_,
+                                   rewrite_.replacement, rewrite_.layout);
+        const std::string_view changed = std::string_view(*out_).substr(changedStart);
+        if (auto value = InstallerEntryValue(changed, rewrite_.codePage, rewrite_.layout)) {
+            installerName_ = std::move(*value);
+        }
+        if (end == block_.size()) return copied_ = end;
+        out_->append(kLineEnd);
+        ++end;
+        if (end < block_.size() && block_[end] == '\n') ++end;
+        return copied_ = end;
+    }
+
+    void CopyUpTo(std::size_t at) { out_->append(block_.substr(copied_, at - copied_)); }
+
+    // A block ends with its last line's end unless the file ended without one.
+    static bool EndsWithLineEnd(std::string_view block) {
+        return block.empty() || block.back() == '\r' ||
+               (block.size() >= 2 && block.substr(block.size() - 2) == kLineEnd);
+    }
+
+    const RewriteBytes& rewrite_;
+    const std::string_view find_;
+    std::string_view block_;
+    std::string* out_ = nullptr;
+    std::size_t copied_ = 0;  // everything of the block before this is in out_
+    std::wstring installerName_;
+};
+
+}  // namespace
+
 Result<std::wstring> WriteRewrite(InputFile& source, OutputFile& target,
                                   const RewriteBytes& rewrite) {
-    // Lines that need no change (no URL in them, ending in CR LF already) are copied as runs
-    // straight from the reader's buffer; the others are changed into the block that is
-    // written next. No line costs an allocation or a copy of its own.
-    const std::string_view find = rewrite.find;
-    std::wstring installerName;
     LineReader reader(source);
+    LineBlockRewriter rewriter(rewrite);
     std::string pending;
     pending.reserve(kFlushSize + 64 * 1024);
-    std::string_view run;  // unchanged lines, one after the other in the reader's buffer
     for (;;) {
-        const auto line = reader.NextBuffered();
-        if (!line) {
-            // The run's bytes move when the reader refills its buffer.
-            pending.append(run);
-            run = {};
-            auto more = reader.Refill();
-            if (!more.ok()) return more.error();
-            if (!more.value()) break;
-            continue;
-        }
-        const bool unchanged =
-            line->raw.size() == line->text.size() + kLineEnd.size() &&
-            line->raw.substr(line->text.size()) == kLineEnd &&
-            (find.empty() || FindBytes(line->text, find) == std::string_view::npos);
-        std::string_view changed = line->text;
-        if (unchanged) {
-            if (run.data() + run.size() == line->raw.data()) {
-                run = std::string_view(run.data(), run.size() + line->raw.size());
-            } else {
-                pending.append(run);
-                run = line->raw;
-            }
-        } else {
-            pending.append(run);
-            run = {};
-            const std::size_t start = pending.size();
-            AppendReplacingOccurrences(pending, line->text, find, rewrite.replacement,
-                                       rewrite.layout);
-            changed = std::string_view(pending).substr(start);
-        }
-        if (auto value = InstallerEntryValue(changed, rewrite.codePage, rewrite.layout)) {
-            installerName = std::move(*value);
-        }
-        if (!unchanged) pending.append(kLineEnd);
-        if (pending.size() >= kFlushSize) {
+        if (const auto block = reader.NextLines()) {
+            rewriter.Rewrite(*block, pending);
+            if (pending.size() < kFlushSize) continue;
             if (auto failure = target.Write(pending)) return *failure;
             pending.clear();
+            continue;
         }
+        auto more = reader.Refill();
+        if (!more.ok()) return more.error();
+        if (!more.value()) break;
     }
     if (!pending.empty()) {
         if (auto failure = target.Write(pending)) return *failure;
     }
-    return installerName;
+    return std::move(rewriter.installerName());
 }
 
 Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& request) {

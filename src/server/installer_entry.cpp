@@ -14,20 +14,20 @@ char LowerAscii(char character) {
                                                 : character;
 }
 
+}  // namespace
+
 // Every ANSI code page encodes ASCII letters as single bytes, and no byte of a multi-byte
 // character is one of them at its start, so the name compares on bytes.
-bool StartsWithEntryName(std::string_view line) {
+bool StartsWithInstallerEntryName(std::string_view line) {
     if (line.size() < kEntryName.size()) return false;
     return std::equal(
         kEntryName.begin(), kEntryName.end(), line.begin(),
         [](char expected, char actual) { return LowerAscii(expected) == LowerAscii(actual); });
 }
 
-}  // namespace
-
 std::optional<std::wstring> InstallerEntryValue(std::string_view line, unsigned codePage,
                                                 const CodePageLayout& layout) {
-    if (!StartsWithEntryName(line)) return std::nullopt;
+    if (!StartsWithInstallerEntryName(line)) return std::nullopt;
     std::size_t valueStart = kEntryName.size();
     if (valueStart < line.size()) valueStart += CharacterLength(layout, line, valueStart);
     std::wstring value = DecodeText(codePage, line.substr(valueStart));

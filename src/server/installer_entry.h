@@ -12,6 +12,9 @@
 
 namespace tarnwick {
 
+// Whether `line` starts with the entry's name: the cheap first test of an installer entry.
+bool StartsWithInstallerEntryName(std::string_view line);
+
 // The entry's value when `line` (bytes in the given code page) is an installer entry.
 std::optional<std::wstring> InstallerEntryValue(std::string_view line, unsigned codePage,
                                                 const CodePageLayout& layout);

@@ -66,6 +66,28 @@ std::optional<BufferedLine> LineReader::NextBuffered() {
     return std::nullopt;
 }
 
+std::optional<std::string_view> LineReader::NextLines() {
+    const std::string_view buffer(storage_.get(), size_);
+    if (position_ == size_) return std::nullopt;
+    std::size_t end = size_;
+    if (!endOfFile_) {
+        // A CR at the end of the buffer may still be followed by the LF of a CR LF.
+        const std::size_t from = std::max(searched_, position_);
+        const std::size_t carriageReturn = from + 1 < size_
+                                               ? buffer.substr(from, size_ - 1 - from).rfind('\r')
+                                               : std::string_view::npos;
+        if (carriageReturn == std::string_view::npos) {
+            searched_ = size_ - 1;
+            return std::nullopt;
+        }
+        end = from + carriageReturn + 1;
+        if (buffer[end] == '\n') ++end;
+    }
+    const std::string_view lines = buffer.substr(position_, end - position_);
+    position_ = searched_ = end;
+    return lines;
+}
+
 Result<bool> LineReader::Refill() {
     if (endOfFile_) return false;
     const std::size_t shift = position_;

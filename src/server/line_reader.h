@@ -28,6 +28,10 @@ class LineReader {
     // The next line when it is complete in the buffer; nothing when Refill must come first.
     // Its views, and those of the lines before it, stay valid until Refill.
     std::optional<BufferedLine> NextBuffered();
+    // All complete lines in the buffer at once, each with its end, and at the end of the file
+    // the rest; nothing when Refill must come first. The view stays valid until Refill.
+    std::optional<std::string_view> NextLines();
+
     // Reads more of the file into the buffer; false at the end of the file.
     Result<bool> Refill();
 

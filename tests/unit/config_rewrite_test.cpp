@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/code_page.h"
 #include "server/config_rewrite.h"
+#include "server/installer_entry.h"
+#include "server/line_reader.h"
 #include "support/case_name.h"
 #include "support/faulty_file_system.h"
+#include "support/memory_file.h"
 #include "support/replace_all.h"
 #include "support/temp_folder.h"
 
@@ -121,6 +126,88 @@ TEST(ReplaceOccurrencesTest, MatchesOnlyAtCharacterBoundaries) {
     ASSERT_TRUE(utf8);
     EXPECT_EQ(ReplaceOccurrences("\xC3\xBC\xC3\xBC", "\xBC", "x", *utf8), "\xC3\xBC\xC3\xBC");
     EXPECT_EQ(ReplaceOccurrences("aaa", "aa", "a", *utf8), "aa") << "inserted text is not searched";
+}
+
+class StringOutputFile final : public OutputFile {
+  public:
+    Status Write(std::string_view bytes) override {
+        written.append(bytes);
+        return std::nullopt;
+    }
+    Status Flush() override { return std::nullopt; }
+    Status Close() override { return std::nullopt; }
+
+    std::string written;
+};
+
+// The rewrite as the rules say it, one line at a time.
+std::pair<std::string, std::wstring> RewrittenLineByLine(const std::string& source,
+                                                         const RewriteBytes& rewrite) {
+    testing::MemoryInputFile file(source, 4096);
+    LineReader reader(file);
+    std::string rewritten;
+    std::wstring installerName;
+    std::string line;
+    while (reader.Next(line).value()) {
+        const std::string changed =
+            rewrite.find.find('\r') == std::string::npos
+                ? ReplaceOccurrences(line, rewrite.find, rewrite.replacement, rewrite.layout)
+                : line;
+        if (auto value = InstallerEntryValue(changed, rewrite.codePage, rewrite.layout)) {
+            installerName = *value;
+        }
+        rewritten += changed + "\r\n";
+    }
+    return {rewritten, installerName};
+}
+
+// Files of many short lines, read in pieces of every size that matters, come out as the
+// line-by-line rewrite says: line ends straddling reads, URLs after lone LFs and at line
+// starts, entries after lone CRs, multi-byte characters around the URL.
+TEST(WriteRewriteTest, EqualsTheLineByLineRewrite) {
+    CodePageLayout doubleByte;
+    doubleByte.kind = CodePageLayout::Kind::kDoubleByte;
+    doubleByte.leadByte[0x81] = true;
+    const CodePageLayout layouts[] = {CodePageLayout{}, doubleByte,
+                                      LayoutOfCodePage(kCodePageUtf8).value()};
+    const std::string pieces[] = {"\r",
+                                  "\n",
+                                  "\r\n",
+                                  "A",
+                                  "hA",
+                                  "\x81",
+                                  "\xC3",
+                                  "\xA9",
+                                  "ServerFileName=",
+                                  "sErVeRfIlEnAmE\"x",
+                                  "=",
+                                  "\""};
+    std::mt19937 random(11);
+    for (const CodePageLayout& layout : layouts) {
+        for (const std::string find : {"A", "hA", "\nA", "A\r",
+                                       "\x81"
+                                       "A",
+                                       "Server", ""}) {
+            const RewriteBytes rewrite{find, "<local>", kWindows1252, layout};
+            for (int round = 0; round < 150; ++round) {
+                std::string source;
+                for (std::size_t count = random() % 40; count > 0; --count) {
+                    source += pieces[random() % std::size(pieces)];
+                }
+                const auto expected = RewrittenLineByLine(source, rewrite);
+                for (const std::size_t piece : {1u, 2u, 5u, 4096u}) {
+                    testing::MemoryInputFile file(source, piece);
+                    StringOutputFile output;
+                    auto name = WriteRewrite(file, output, rewrite);
+                    ASSERT_TRUE(name.ok());
+                    ASSERT_EQ(output.written, expected.first)
+                        << ::testing::PrintToString(source) << " find "
+                        << ::testing::PrintToString(find) << " pieces of " << piece;
+                    ASSERT_EQ(name.value(), expected.second) << ::testing::PrintToString(source);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RewriteTest, FolderTheCodePageCannotRepresentFailsWithoutWriting) {

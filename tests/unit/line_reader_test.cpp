@@ -28,6 +28,36 @@ TEST_P(LineReaderTest, SplitsAtCrAndCrLfOnly) {
     }
 }
 
+// Blocks of whole lines: together they are the file, and each but the last ends where a line
+// ends (never at a CR whose LF has not been read yet).
+TEST_P(LineReaderTest, HandsOutBlocksOfWholeLines) {
+    for (const std::size_t piece : {1u, 2u, 3u, 4096u}) {
+        testing::MemoryInputFile file(GetParam().bytes, piece);
+        LineReader reader(file);
+        std::vector<std::string> blocks;
+        for (;;) {
+            if (const auto block = reader.NextLines()) {
+                blocks.emplace_back(*block);
+                continue;
+            }
+            auto more = reader.Refill();
+            ASSERT_TRUE(more.ok());
+            if (!more.value()) break;
+        }
+        std::string joined;
+        std::vector<std::string> lines;
+        for (const std::string& block : blocks) {
+            joined += block;
+            testing::MemoryInputFile blockFile(block);
+            LineReader blockReader(blockFile);
+            std::string line;
+            while (blockReader.Next(line).value()) lines.push_back(line);
+        }
+        EXPECT_EQ(joined, GetParam().bytes) << "read in pieces of " << piece;
+        EXPECT_EQ(lines, GetParam().lines) << "read in pieces of " << piece;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, LineReaderTest,
     ::testing::Values(LinesCase{"", {}}, LinesCase{"a", {"a"}}, LinesCase{"a\r\nb\r\n", {"a", "b"}},
