@@ -35,7 +35,7 @@ Status LineReader::Fill() {
 Result<bool> LineReader::Next(std::string& line) {
     for (;;) {
         if (auto next = NextBuffered()) {
-            line.assign(next->text);
+            line.assign(*next);
             return true;
         }
         auto more = Refill();
@@ -43,7 +43,7 @@ Result<bool> LineReader::Next(std::string& line) {
     }
 }
 
-std::optional<BufferedLine> LineReader::NextBuffered() {
+std::optional<std::string_view> LineReader::NextBuffered() {
     const std::string_view buffer(storage_.get(), size_);
     const std::size_t carriageReturn = FindByte(buffer, '\r', std::max(searched_, position_));
     // A CR at the end of the buffer may still be followed by the LF of a CR LF.
@@ -52,13 +52,12 @@ std::optional<BufferedLine> LineReader::NextBuffered() {
     if (complete) {
         std::size_t end = carriageReturn + 1;
         if (end < buffer.size() && buffer[end] == '\n') ++end;
-        const BufferedLine line{buffer.substr(position_, carriageReturn - position_),
-                                buffer.substr(position_, end - position_)};
+        const std::string_view line = buffer.substr(position_, carriageReturn - position_);
         position_ = searched_ = end;
         return line;
     }
     if (endOfFile_ && position_ < buffer.size()) {
-        const BufferedLine line{buffer.substr(position_), buffer.substr(position_)};
+        const std::string_view line = buffer.substr(position_);
         position_ = searched_ = buffer.size();
         return line;
     }

@@ -11,13 +11,6 @@
 
 namespace tarnwick {
 
-// A line as it stands in the reader's buffer: its text, and its raw bytes with the line end
-// as the file has it (none for a last line without one).
-struct BufferedLine {
-    std::string_view text;
-    std::string_view raw;
-};
-
 class LineReader {
   public:
     explicit LineReader(InputFile& file) : file_(file) {}
@@ -25,9 +18,6 @@ class LineReader {
     // Stores the next line, without its end, in `line`. False at the end of the file.
     Result<bool> Next(std::string& line);
 
-    // The next line when it is complete in the buffer; nothing when Refill must come first.
-    // Its views, and those of the lines before it, stay valid until Refill.
-    std::optional<BufferedLine> NextBuffered();
     // All complete lines in the buffer at once, each with its end, and at the end of the file
     // the rest; nothing when Refill must come first. The view stays valid until Refill.
     std::optional<std::string_view> NextLines();
@@ -36,6 +26,9 @@ class LineReader {
     Result<bool> Refill();
 
   private:
+    // The next line's text when the line is complete in the buffer; nothing when Refill must
+    // come first.
+    std::optional<std::string_view> NextBuffered();
     Status Fill();
 
     InputFile& file_;
