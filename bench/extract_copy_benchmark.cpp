@@ -37,12 +37,21 @@ int main() {
     const std::wstring installer = program + L"BigSetup.exe";
     auto extract = [&] { return ExtractInstaller(context).succeeded; };
     auto copy = [&] { return bench::SystemCopy(installer, system + L"BigSetup.exe"); };
+    // The copy leaves its gigabyte to be written after it ends; extract waits until its own is
+    // on the medium. Before each timed run the other's is written, so neither pays for both.
+    auto flushBoth = [&] {
+        bench::FlushToMedium(target + L"BigSetup.exe");
+        bench::FlushToMedium(system + L"BigSetup.exe");
+    };
     auto empty = [&] {
+        flushBoth();
         DeleteFileW((target + L"BigSetup.exe").c_str());
         DeleteFileW((system + L"BigSetup.exe").c_str());
     };
+    flushBoth();
+    bench::FlushToMedium(installer);
     const auto intoEmpty = bench::MediansOfAlternatingRounds(kRounds, extract, copy, empty);
-    const auto overEarlier = bench::MediansOfAlternatingRounds(kRounds, extract, copy);
+    const auto overEarlier = bench::MediansOfAlternatingRounds(kRounds, extract, copy, flushBoth);
     DeleteFileW(installer.c_str());
     DeleteFileW((program + L"update.ini").c_str());
     empty();

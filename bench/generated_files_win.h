@@ -20,6 +20,15 @@ inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
            count == bytes.size();
 }
 
+// Puts what is still waiting to be written of the file at `path` on the medium, so that the
+// next timed run does not pay for an earlier one's writing. A missing file is no failure.
+inline void FlushToMedium(const std::wstring& path) {
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file) FlushFileBuffers(file.get());
+}
+
 // An installer of `size` bytes (a multiple of 1 MiB) of pseudo-random content, which no
 // file system compresses away.
 inline bool WriteInstaller(const std::wstring& path, unsigned long long size) {

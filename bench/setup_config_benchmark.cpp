@@ -44,9 +44,18 @@ int main() {
     const std::wstring url(kUrl, kUrl + sizeof(kUrl) - 1);
     const CommandContext context{*files,        settings, AnsiCodePage(), program, target,
                                  L"update.ini", url};
+    // The copy leaves its 100 MB to be written after it ends; set-up waits until its own are
+    // on the medium. Before each timed run the other's are written, so neither pays for both.
+    const auto flushAll = [&] {
+        for (const std::wstring& path :
+             {program + L"update.ini", target + L"update.ini", system + L"update.ini"}) {
+            bench::FlushToMedium(path);
+        }
+    };
     const auto medians = bench::MediansOfAlternatingRounds(
         kRounds, [&] { return SetUpLocalServer(context).succeeded; },
-        [&] { return bench::SystemCopy(program + L"update.ini", system + L"update.ini"); });
+        [&] { return bench::SystemCopy(program + L"update.ini", system + L"update.ini"); },
+        flushAll);
     for (const std::wstring& path :
          {program + L"update.ini", program + L"Setup.exe", target + L"update.ini",
           target + L"Setup.exe", system + L"update.ini"}) {
