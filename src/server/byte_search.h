@@ -1,6 +1,5 @@
-// Searching bytes eight at a time. The configuration file's rewrite searches every byte for
-// line ends and the default URL; the C library's byte search is a plain loop on some systems
-// (Wine's), and there it was the rewrite's largest cost.
+// Searching bytes eight at a time, for line ends and URLs in configuration files. The C
+// library's byte search is a plain loop on some systems (Wine's).
 #pragma once
 
 #include <cstdint>
