@@ -16,7 +16,7 @@ namespace {
 using namespace tarnwick;
 
 constexpr std::size_t kConfigSize = 100u << 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr char kUrl[] = "http://updates.example.invalid/app/";
 
 std::string GeneratedConfig() {
