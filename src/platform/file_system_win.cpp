@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/background_flush_win.h"
 #include "platform/file_system.h"
 #include "platform/unique_handle_win.h"
 #include "platform/windows_path.h"
@@ -79,8 +80,11 @@ class Win32FolderLock final : public FolderLock {
 // Large enough that a copy over the network moves data in few requests, small enough to
 // report progress and notice a cancel several times a second on a slow link.
 constexpr DWORD kCopyChunk = 1 << 20;
+// How much of a copy goes to the medium at a time while the next part is copied.
+constexpr std::uint64_t kFlushEvery = 64u << 20;
 
-Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress) {
+Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress,
+                    BackgroundFlush& flush) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(source, &size)) return LastError();
     const auto total = static_cast<std::uint64_t>(size.QuadPart);
@@ -98,6 +102,7 @@ Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress) 
             done += written;
         }
         copied += count;
+        flush.Written(copied);
     }
 }
 
@@ -175,14 +180,17 @@ class Win32FileSystem final : public FileSystem {
         UniqueFile output(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!output) return LastError();
-        if (auto failure = CopyContents(input.get(), output.get(), progress)) return failure;
+        BackgroundFlush flush(output.get(), kFlushEvery);
+        if (auto failure = CopyContents(input.get(), output.get(), progress, flush)) {
+            return failure;
+        }
         // The copy keeps the source's last-write time, as a copy by Explorer does.
         FILETIME lastWrite{};
         if (!GetFileTime(input.get(), nullptr, nullptr, &lastWrite) ||
-            !SetFileTime(output.get(), nullptr, nullptr, &lastWrite) ||
-            !FlushFileBuffers(output.get())) {
+            !SetFileTime(output.get(), nullptr, nullptr, &lastWrite)) {
             return LastError();
         }
+        if (auto failure = flush.Finish()) return failure;
         if (!CloseHandle(output.release())) return LastError();
         return std::nullopt;
     }
