@@ -1,7 +1,11 @@
 // Copies a generated installer of 1 GiB with the extract command and with the system's own
 // "copy" command, in the same run, into an empty folder and over an earlier copy, and prints
-// the times and their ratios.
+// the times and the ratios against the copy alone and against the copy followed by its flush
+// (the work extract does).
 #include <cstdio>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "generated_files_win.h"
 #include "platform/code_page.h"
@@ -36,9 +40,17 @@ int main() {
                                  target, L"update.ini", L"http://unused.invalid/"};
     const std::wstring installer = program + L"BigSetup.exe";
     auto extract = [&] { return ExtractInstaller(context).succeeded; };
-    auto copy = [&] { return bench::SystemCopy(installer, system + L"BigSetup.exe"); };
     // The copy leaves its gigabyte to be written after it ends; extract waits until its own is
-    // on the medium. Before each timed run the other's is written, so neither pays for both.
+    // on the medium. The copy is timed alone and together with putting it on the medium, the
+    // work extract does; before each timed run the other's output is written, untimed.
+    std::vector<double> copyAlone;
+    auto copyThenFlush = [&] {
+        bool copied = false;
+        copyAlone.push_back(bench::Seconds(
+            [&] { copied = bench::SystemCopy(installer, system + L"BigSetup.exe"); }));
+        bench::FlushToMedium(system + L"BigSetup.exe");
+        return copied;
+    };
     auto flushBoth = [&] {
         bench::FlushToMedium(target + L"BigSetup.exe");
         bench::FlushToMedium(system + L"BigSetup.exe");
@@ -50,8 +62,12 @@ int main() {
     };
     flushBoth();
     bench::FlushToMedium(installer);
-    const auto intoEmpty = bench::MediansOfAlternatingRounds(kRounds, extract, copy, empty);
-    const auto overEarlier = bench::MediansOfAlternatingRounds(kRounds, extract, copy, flushBoth);
+    const auto intoEmpty =
+        bench::MediansOfAlternatingRounds(kRounds, extract, copyThenFlush, empty);
+    const double intoEmptyCopy = bench::Median(std::exchange(copyAlone, {}));
+    const auto overEarlier =
+        bench::MediansOfAlternatingRounds(kRounds, extract, copyThenFlush, flushBoth);
+    const double overEarlierCopy = bench::Median(copyAlone);
     DeleteFileW(installer.c_str());
     DeleteFileW((program + L"update.ini").c_str());
     empty();
@@ -63,10 +79,13 @@ int main() {
         return 1;
     }
     std::printf("1 GiB installer, median of %d rounds\n", kRounds);
-    for (const auto& [name, medians] : {std::pair{"into an empty folder", *intoEmpty},
-                                        std::pair{"over an earlier copy", *overEarlier}}) {
-        std::printf("  %s: extract %.3f s, cmd /c copy %.3f s, ratio %.2f\n", name, medians.first,
-                    medians.second, medians.first / medians.second);
+    for (const auto& [name, medians, copy] :
+         {std::tuple{"into an empty folder", *intoEmpty, intoEmptyCopy},
+          std::tuple{"over an earlier copy", *overEarlier, overEarlierCopy}}) {
+        std::printf("  %s: extract %.3f s, cmd /c copy %.3f s, ratio %.2f;\n", name, medians.first,
+                    copy, medians.first / copy);
+        std::printf("    cmd /c copy and its flush %.3f s, ratio %.2f\n", medians.second,
+                    medians.first / medians.second);
     }
     return 0;
 }

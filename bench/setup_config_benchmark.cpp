@@ -1,8 +1,10 @@
 // Sets up a local update server from a generated configuration file of 100 MB (one line in
 // three holds the default URL) and a small installer, and copies the same file with the
-// system's "copy", in the same run; prints both times and their ratio.
+// system's "copy", in the same run; prints the times and the ratios against the copy alone
+// and against the copy followed by its flush (the work set-up does).
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "generated_files_win.h"
 #include "platform/code_page.h"
@@ -45,7 +47,16 @@ int main() {
     const CommandContext context{*files,        settings, AnsiCodePage(), program, target,
                                  L"update.ini", url};
     // The copy leaves its 100 MB to be written after it ends; set-up waits until its own are
-    // on the medium. Before each timed run the other's are written, so neither pays for both.
+    // on the medium. The copy is timed alone and together with putting it on the medium;
+    // before each timed run the other's output is written, untimed.
+    std::vector<double> copyAlone;
+    const auto copyThenFlush = [&] {
+        bool copied = false;
+        copyAlone.push_back(bench::Seconds(
+            [&] { copied = bench::SystemCopy(program + L"update.ini", system + L"update.ini"); }));
+        bench::FlushToMedium(system + L"update.ini");
+        return copied;
+    };
     const auto flushAll = [&] {
         for (const std::wstring& path :
              {program + L"update.ini", target + L"update.ini", system + L"update.ini"}) {
@@ -53,9 +64,7 @@ int main() {
         }
     };
     const auto medians = bench::MediansOfAlternatingRounds(
-        kRounds, [&] { return SetUpLocalServer(context).succeeded; },
-        [&] { return bench::SystemCopy(program + L"update.ini", system + L"update.ini"); },
-        flushAll);
+        kRounds, [&] { return SetUpLocalServer(context).succeeded; }, copyThenFlush, flushAll);
     for (const std::wstring& path :
          {program + L"update.ini", program + L"Setup.exe", target + L"update.ini",
           target + L"Setup.exe", system + L"update.ini"}) {
@@ -67,7 +76,10 @@ int main() {
         return 1;
     }
     std::printf("100 MB configuration file, median of %d rounds\n", kRounds);
-    std::printf("  set-up %.3f s, cmd /c copy %.3f s, ratio %.2f\n", medians->first,
-                medians->second, medians->first / medians->second);
+    const double copy = bench::Median(copyAlone);
+    std::printf("  set-up %.3f s, cmd /c copy %.3f s, ratio %.2f;\n", medians->first, copy,
+                medians->first / copy);
+    std::printf("    cmd /c copy and its flush %.3f s, ratio %.2f\n", medians->second,
+                medians->first / medians->second);
     return 0;
 }
