@@ -85,12 +85,13 @@ class LineBlockRewriter {
         if (!EndsWithLineEnd(block_)) out.append(kLineEnd);
     }
 
-    std::wstring& installerName() { return installerName_; }
+    // The value of the last installer entry rewritten so far.
+    std::wstring TakeInstallerName() { return std::move(installerName_); }
 
   private:
     // Handles the candidate at `at`; returns where the search goes on.
     std::size_t Handle(std::size_t at) {
-        if (block_[at] == '\r' && (at + 1 == block_.size() || block_[at + 1] != '\n')) {
+        if (IsLoneReturn(block_, at)) {
             CopyUpTo(at);
             out_->append(kLineEnd);
             return copied_ = at + 1;
@@ -186,7 +187,7 @@ Result<std::wstring> WriteRewrite(InputFile& source, OutputFile& target,
     if (!pending.empty()) {
         if (auto failure = target.Write(pending)) return *failure;
     }
-    return std::move(rewriter.installerName());
+    return rewriter.TakeInstallerName();
 }
 
 Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& request) {

@@ -10,8 +10,8 @@ namespace tarnwick {
 namespace {
 
 bool IsCandidate(std::string_view block, std::string_view find, std::size_t at) {
+    if (IsLoneReturn(block, at)) return true;
     const char byte = block[at];
-    if (byte == '\r' && (at + 1 == block.size() || block[at + 1] != '\n')) return true;
     if ((byte | 0x20) == 's' && (at == 0 || block[at - 1] == '\r' || block[at - 1] == '\n')) {
         return true;
     }

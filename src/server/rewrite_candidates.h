@@ -9,6 +9,11 @@
 
 namespace tarnwick {
 
+// A CR at `at` that no LF follows in `block`: it ends a line and is written as CR LF.
+inline bool IsLoneReturn(std::string_view block, std::size_t at) {
+    return block[at] == '\r' && (at + 1 == block.size() || block[at + 1] != '\n');
+}
+
 // The first position at or after `from` in `block` where one of these may stand, or npos:
 //  - a CR without an LF after it (written as CR LF),
 //  - an "s" or "S" at the start of the block or just after a CR or LF (a line that may be the
