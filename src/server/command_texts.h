@@ -1,4 +1,5 @@
-// The German texts of the three server commands.
+// The German texts of the server commands (set-up, reset, extract, connect) and the names
+// of the settings they write.
 #pragma once
 
 namespace tarnwick::texts {
