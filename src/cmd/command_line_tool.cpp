@@ -12,6 +12,7 @@
 #include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/name_checks.h"
 #include "server/staged_file.h"
 #include "server/target_folder.h"
 
@@ -160,12 +161,12 @@ Result<PublishedConfigFile> ResolvePublishedConfig(FileSystem& files,
     if (!full.ok()) return full.error();
     std::wstring path = full.value();
     path.pop_back();  // the "\" that NormalizeFolder appended
-    const std::size_t separator = path.find_last_of(L'\\');
-    const std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
-    if (separator == std::wstring::npos || !IsPlainFileName(name)) {
-        return Error{own_error::kInvalidName, texts::kInvalidConfigNameBefore + name + L"\")"};
-    }
-    return PublishedConfigFile{path.substr(0, separator + 1), name};
+    // A full path always holds a "\\"; the name after the last one is checked as the commands
+    // check the configuration file's name.
+    const std::size_t nameStart = path.find_last_of(L'\\') + 1;
+    const std::wstring name = path.substr(nameStart);
+    if (auto failure = CheckConfigName(name)) return *failure;
+    return PublishedConfigFile{path.substr(0, nameStart), name};
 }
 
 // The command after the installation record was found and the settings store attached.

@@ -13,10 +13,13 @@ Error NamedError(std::uint32_t code, const wchar_t* before, const std::wstring& 
 
 }  // namespace
 
+Status CheckConfigName(const std::wstring& name) {
+    if (IsPlainFileName(name)) return std::nullopt;
+    return NamedError(own_error::kInvalidName, texts::kInvalidConfigNameBefore, name);
+}
+
 Status CheckConfigName(const CommandContext& context) {
-    if (IsPlainFileName(context.updateConfigFile)) return std::nullopt;
-    return NamedError(own_error::kInvalidName, texts::kInvalidConfigNameBefore,
-                      context.updateConfigFile);
+    return CheckConfigName(context.updateConfigFile);
 }
 
 Status CheckInstallerName(const CommandContext& context, const std::wstring& name) {

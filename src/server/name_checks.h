@@ -9,6 +9,7 @@
 namespace tarnwick {
 
 // The configuration file's name is a plain file name.
+Status CheckConfigName(const std::wstring& name);
 Status CheckConfigName(const CommandContext& context);
 
 // The installer name that the configuration file gives must name a file beside it and

@@ -172,6 +172,15 @@ TEST_F(StatusCurrencyTest, AGivenConfigurationFileIsCheckedInsteadOfTheOneInTheS
               kToolFailed);
     EXPECT_EQ(errors.text(),
               L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname (\"CON\").\r\n");
+    errors = StringSink();
+    EXPECT_EQ(
+        RunCommandLineTool({L"status", L"A", L"B", L"--config=" + target.Path() + L"u\x01.ini"},
+                           MakeServices(), output, errors),
+        kToolFailed);
+    EXPECT_EQ(
+        errors.text(),
+        L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname (\"u\uFFFD.ini\").\r\n")
+        << "a control character shows as U+FFFD";
 }
 
 TEST_F(StatusCurrencyTest, UpdatesFromTheInternetHaveNothingToCompare) {
