@@ -74,9 +74,13 @@ class FileSystem {
     virtual Status CheckNotInUse(const std::wstring& path) = 0;
     // Whether two folder paths name the same folder, however each is spelled.
     virtual Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) = 0;
-    virtual Result<EntryKind> KindOf(const std::wstring& path) = 0;
-    // KindOf with size and last-write time, from the folder's metadata alone.
+    // Kind, size and last-write time of `path`, from the folder's metadata alone.
     virtual Result<FileFacts> FactsOf(const std::wstring& path) = 0;
+    Result<EntryKind> KindOf(const std::wstring& path) {
+        auto facts = FactsOf(path);
+        if (!facts.ok()) return facts.error();
+        return facts.value().kind;
+    }
     // The names of the regular files in `folder` that begin with `prefix` and end with `suffix`.
     virtual Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                         const std::wstring& prefix,

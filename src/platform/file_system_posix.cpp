@@ -244,16 +244,6 @@ class PosixFileSystem final : public FileSystem {
     // An open file never stops a rename here.
     Status CheckNotInUse(const std::wstring&) override { return std::nullopt; }
 
-    Result<EntryKind> KindOf(const std::wstring& path) override {
-        const std::string native = NativePath(path);
-        struct stat info {};
-        if (lstat(native.c_str(), &info) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR) return EntryKind::kMissing;
-            return ErrorFromErrno(errno, native);
-        }
-        return S_ISREG(info.st_mode) ? EntryKind::kFile : EntryKind::kOther;
-    }
-
     Result<FileFacts> FactsOf(const std::wstring& path) override {
         const std::string native = NativePath(path);
         struct stat info {};

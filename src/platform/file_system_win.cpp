@@ -247,18 +247,6 @@ class Win32FileSystem final : public FileSystem {
                one.value().nFileIndexLow == two.value().nFileIndexLow;
     }
 
-    Result<EntryKind> KindOf(const std::wstring& path) override {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-                return EntryKind::kMissing;
-            }
-            return SystemError(error);
-        }
-        return (attributes & kNotAFile) != 0 ? EntryKind::kOther : EntryKind::kFile;
-    }
-
     Result<FileFacts> FactsOf(const std::wstring& path) override {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {

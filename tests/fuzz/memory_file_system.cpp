@@ -66,10 +66,6 @@ Result<bool> MemoryFileSystem::IsSameFolder(const std::wstring& first, const std
     return Folded(first) == Folded(second);
 }
 
-Result<EntryKind> MemoryFileSystem::KindOf(const std::wstring& path) {
-    return files.count(path) != 0 ? EntryKind::kFile : EntryKind::kMissing;
-}
-
 Result<FileFacts> MemoryFileSystem::FactsOf(const std::wstring& path) {
     const auto file = files.find(path);
     if (file == files.end()) return FileFacts{};

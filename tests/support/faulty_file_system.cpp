@@ -139,11 +139,6 @@ Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first, const std
     return inner_.IsSameFolder(first, second);
 }
 
-Result<EntryKind> FaultyFileSystem::KindOf(const std::wstring& path) {
-    if (auto failure = Enter(Operation::kInspect)) return *failure;
-    return inner_.KindOf(path);
-}
-
 Status FaultyFileSystem::CheckNotInUse(const std::wstring& path) {
     if (auto failure = Enter(Operation::kInspect)) return failure;
     if (auto failure = HeldOpen(path)) return failure;

@@ -68,7 +68,6 @@ class FaultyFileSystem final : public FileSystem {
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
     Status RemoveFile(const std::wstring& path) override;
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
-    Result<EntryKind> KindOf(const std::wstring& path) override;
     Result<FileFacts> FactsOf(const std::wstring& path) override;
     Status CheckNotInUse(const std::wstring& path) override;
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,

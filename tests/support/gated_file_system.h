@@ -66,7 +66,6 @@ class GatedFileSystem final : public FileSystem {
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override {
         return inner_->IsSameFolder(first, second);
     }
-    Result<EntryKind> KindOf(const std::wstring& path) override { return inner_->KindOf(path); }
     Result<FileFacts> FactsOf(const std::wstring& path) override { return inner_->FactsOf(path); }
     Status CheckNotInUse(const std::wstring& path) override { return inner_->CheckNotInUse(path); }
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
