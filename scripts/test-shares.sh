@@ -6,8 +6,8 @@
 #                         read), else a plain folder
 #   \\slowserver\updates  the same kind of folder behind a FUSE file system whose writes are
 #                         slow, as over a busy network; only where FUSE can be mounted
-#   \\stalledserver\updates  the same, but each file creation takes 4 s, as on a server that
-#                         is slow to answer
+#   \\stalledserver\updates  the same, but each listing of a folder takes 4 s, as on a server
+#                         that is slow to answer: Wine lists the folder to create a new file
 # "up" makes them (safe to run again), "down" unmounts and removes them.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
@@ -65,7 +65,7 @@ up() {
         ln -sfn "$shares/lanserver-backing" "$unc/lanserver/updates"
     fi
     mount_slow slowserver --write-delay 0.02
-    mount_slow stalledserver --create-delay 4
+    mount_slow stalledserver --list-delay 4
 }
 
 "${1:?usage: test-shares.sh up|down}"

@@ -3,12 +3,14 @@
 sleep, or that refuses writes, for tests of Tarnwick on a share that answers slowly or that
 the user may only read.
 
-    slow_share.py ROOT MOUNTPOINT [--read-delay S] [--write-delay S] [--create-delay S]
+    slow_share.py ROOT MOUNTPOINT [--read-delay S] [--write-delay S] [--list-delay S]
                   [--read-only-switch PATH]
 
 ROOT is passed through to MOUNTPOINT. Each read from a file sleeps --read-delay seconds, each
-write to one --write-delay seconds (the kernel hands over at most 128 KiB a write), each file
-creation --create-delay seconds. While the file PATH exists, every change is refused with
+write to one --write-delay seconds (the kernel hands over at most 128 KiB a write), each
+listing of a folder --list-delay seconds. Wine lists the folder whenever it looks up a name
+that does not exist yet, as for every new file, and does so in the calling thread; a delay in
+the creation itself would stop Wine's server, and with it every Wine program, instead. While the file PATH exists, every change is refused with
 "access denied", as a share that grants its users read access only (root included, whom
 permission bits would not stop). Runs in the foreground until unmounted
 (fusermount -u MOUNTPOINT).
@@ -35,11 +37,11 @@ class SlowPassThrough(fusepy.Operations):
     # Setting one time alone reaches utimens (without it, libfuse drops the change).
     flag_utime_omit_ok = 1
 
-    def __init__(self, root, read_delay, write_delay, create_delay, read_only_switch):
+    def __init__(self, root, read_delay, write_delay, list_delay, read_only_switch):
         self.root = root
         self.read_delay = read_delay
         self.write_delay = write_delay
-        self.create_delay = create_delay
+        self.list_delay = list_delay
         self.read_only_switch = read_only_switch
 
     def _full(self, path):
@@ -70,6 +72,7 @@ class SlowPassThrough(fusepy.Operations):
         return attributes
 
     def readdir(self, path, fh):
+        time.sleep(self.list_delay)
         return [".", ".."] + os.listdir(self._full(path))
 
     def statfs(self, path):
@@ -119,7 +122,6 @@ class SlowPassThrough(fusepy.Operations):
         return os.open(self._full(path), flags)
 
     def create(self, path, mode, fi=None):
-        time.sleep(self.create_delay)
         return os.open(self._full(path), os.O_WRONLY | os.O_CREAT | os.O_EXCL, mode)
 
     def read(self, path, size, offset, fh):
@@ -150,11 +152,11 @@ def main():
     parser.add_argument("mountpoint")
     parser.add_argument("--read-delay", type=float, default=0.0)
     parser.add_argument("--write-delay", type=float, default=0.0)
-    parser.add_argument("--create-delay", type=float, default=0.0)
+    parser.add_argument("--list-delay", type=float, default=0.0)
     parser.add_argument("--read-only-switch", default=None)
     arguments = parser.parse_args()
     operations = SlowPassThrough(arguments.root, arguments.read_delay, arguments.write_delay,
-                                 arguments.create_delay, arguments.read_only_switch)
+                                 arguments.list_delay, arguments.read_only_switch)
     fusepy.FUSE(operations, arguments.mountpoint, foreground=True, big_writes=True)
 
 
