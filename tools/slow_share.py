@@ -126,13 +126,13 @@ class SlowPassThrough(fusepy.Operations):
 
     def read(self, path, size, offset, fh):
         time.sleep(self.read_delay)
-        os.lseek(fh, offset, os.SEEK_SET)
-        return os.read(fh, size)
+        # fusepy calls from several threads on one handle: a seek followed by a read could
+        # return another thread's bytes, a positioned read cannot.
+        return os.pread(fh, size, offset)
 
     def write(self, path, data, offset, fh):
         time.sleep(self.write_delay)
-        os.lseek(fh, offset, os.SEEK_SET)
-        return os.write(fh, data)
+        return os.pwrite(fh, data, offset)
 
     def flush(self, path, fh):
         return 0
