@@ -74,7 +74,9 @@ Call Parse(const std::vector<std::wstring>& arguments) {
             call.wellFormed = call.wellFormed && call.wait.has_value();
         } else if (argument.rfind(kConfigOption, 0) == 0 && !call.config) {
             call.config = argument.substr(std::size(kConfigOption) - 1);
-            call.wellFormed = call.wellFormed && !call.config->empty();
+            // Blanks and quotes alone name no file: the drive's root would stand in for it.
+            call.wellFormed =
+                call.wellFormed && call.config->find_first_not_of(L" \t\"") != std::wstring::npos;
         } else if (argument.rfind(kRetryOption, 0) == 0 && !call.retry) {
             call.retry = WaitSeconds(argument.substr(std::size(kRetryOption) - 1));
             call.wellFormed = call.wellFormed && call.retry.has_value();

@@ -58,6 +58,29 @@ std::wstring Joined(const std::vector<std::wstring>& values) {
     return text;
 }
 
+std::wstring JsonKeptFiles(const std::vector<KeptFile>& files) {
+    std::wstring json = L"[";
+    for (const KeptFile& file : files) {
+        if (json.size() > 1) json += L",";
+        json += L"{\"name\":" + JsonString(file.name) + L",\"reason\":" + JsonString(file.reason) +
+                L"}";
+    }
+    return json + L"]";
+}
+
+// An empty text is nothing to report.
+std::wstring JsonProblem(const std::optional<std::wstring>& problem) {
+    return problem && !problem->empty() ? JsonString(*problem) : L"null";
+}
+
+bool IsKept(const InstallationStatus& status, const std::wstring& name) {
+    if (!status.temporaryFilesKept) return false;
+    for (const KeptFile& file : *status.temporaryFilesKept) {
+        if (file.name == name) return true;
+    }
+    return false;
+}
+
 template <typename T, typename Format>
 std::wstring JsonOptional(const std::optional<T>& value, Format format) {
     return value ? format(*value) : L"null";
@@ -75,8 +98,11 @@ std::wstring StatusAsText(const InstallationStatus& status) {
     text += texts::kStatusConfigFile + status.updaterConfigFile + kLineEnd;
     if (status.configFilePresent) {
         text += texts::kStatusConfigPresent;
-        text += (*status.configFilePresent ? texts::kPresent : texts::kMissing) +
-                std::wstring(kLineEnd);
+        text += *status.configFilePresent ? texts::kPresent : texts::kMissing;
+        if (!status.configFileUnreadable.value_or(L"").empty()) {
+            text += texts::kUnreadable + *status.configFileUnreadable;
+        }
+        text += kLineEnd;
     }
     if (status.installerPresent) {
         text += texts::kStatusInstaller;
@@ -96,9 +122,22 @@ std::wstring StatusAsText(const InstallationStatus& status) {
                                                   : texts::kComparedByMetadata;
         text += kLineEnd;
     }
-    if (status.temporaryFiles && !status.temporaryFiles->empty()) {
-        text += texts::kStatusTemporaryFiles + Joined(*status.temporaryFiles) +
-                texts::kTemporaryFilesAfter + kLineEnd;
+    if (status.temporaryFiles) {
+        std::vector<std::wstring> removable;
+        for (const std::wstring& name : *status.temporaryFiles) {
+            if (!IsKept(status, name)) removable.push_back(name);
+        }
+        if (!removable.empty()) {
+            text += texts::kStatusTemporaryFiles + Joined(removable) + texts::kTemporaryFilesAfter +
+                    kLineEnd;
+        }
+    }
+    for (const KeptFile& file : status.temporaryFilesKept.value_or(std::vector<KeptFile>())) {
+        text += texts::kStatusKeptFile + file.name + L" (" + file.reason + texts::kKeptFileAfter +
+                kLineEnd;
+    }
+    if (!status.lockFileProblem.value_or(L"").empty()) {
+        text += texts::kStatusLockFile + *status.lockFileProblem + L"." + kLineEnd;
     }
     return text;
 }
@@ -115,7 +154,10 @@ std::wstring StatusAsJson(const InstallationStatus& status) {
            JsonOptional(status.installerPresent, JsonBool) + L",\"temporaryFiles\":" +
            JsonOptional(status.temporaryFiles, JsonStrings) + L",\"installerCurrent\":" +
            JsonOptional(status.installerCurrent, JsonBool) + L",\"configCurrent\":" +
-           JsonOptional(status.configCurrent, JsonBool) + L"}" + kLineEnd;
+           JsonOptional(status.configCurrent, JsonBool) + L",\"configFileUnreadable\":" +
+           JsonProblem(status.configFileUnreadable) + L",\"lockFileProblem\":" +
+           JsonProblem(status.lockFileProblem) + L",\"temporaryFilesKept\":" +
+           JsonOptional(status.temporaryFilesKept, JsonKeptFiles) + L"}" + kLineEnd;
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,12 @@
 
 namespace tarnwick {
 
+// A file under a temporary file's name that the next set-up or extract will not remove.
+struct KeptFile {
+    std::wstring name;
+    std::wstring reason;
+};
+
 struct InstallationStatus {
     bool installed = false;
     std::wstring localUpdateUrl;  // empty: updates come from the internet
@@ -23,6 +29,12 @@ struct InstallationStatus {
     std::optional<bool> installerCurrent;
     bool installerComparedByContent = false;  // else by size and last-write time
     std::optional<bool> configCurrent;
+    // Only for a local update folder: why a configuration file that is there cannot be read,
+    // why the lock file keeps set-up and extract out, and which of the temporary files stay
+    // (empty texts and list: nothing to report).
+    std::optional<std::wstring> configFileUnreadable;
+    std::optional<std::wstring> lockFileProblem;
+    std::optional<std::vector<KeptFile>> temporaryFilesKept;
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);

@@ -5,6 +5,7 @@
 #include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/folder_lock.h"
 #include "server/published_folder.h"
 #include "server/staged_file.h"
 
@@ -20,6 +21,36 @@ bool IsSameWriteTime(std::uint64_t first, std::uint64_t second) {
 }
 
 bool Exists(FileSystem& files, const std::wstring& path) { return files.OpenForReading(path).ok(); }
+
+bool IsMissing(const Error& error) {
+    return error.code == win32_error::kFileNotFound || error.code == win32_error::kPathNotFound;
+}
+
+// The temporary files that the next set-up or extract will leave, with the reason. While a run
+// may hold the folder, its own temporary files are open: then only a look that it does not
+// notice, and a file in use says nothing about the next run.
+std::vector<KeptFile> KeptLeftovers(FileSystem& files, const std::wstring& folder,
+                                    const std::vector<std::wstring>& leftovers) {
+    auto lock = files.FactsOf(folder + kLockFileName);
+    const bool runMayHoldFolder = !lock.ok() || lock.value().kind != EntryKind::kMissing;
+    const OwnFileUse use = runMayHoldFolder ? OwnFileUse::kAny : OwnFileUse::kRemoval;
+    std::vector<KeptFile> kept;
+    for (const std::wstring& name : leftovers) {
+        Status failure = files.CheckOwnFile(folder + name, use);
+        if (failure && failure->code != win32_error::kSharingViolation) {
+            kept.push_back(KeptFile{name, failure->description});
+        }
+    }
+    return kept;
+}
+
+// Why the folder's lock file keeps set-up and extract out; empty when it does not.
+std::wstring LockFileProblemOf(FileSystem& files, const std::wstring& folder) {
+    Status failure = files.CheckOwnFile(folder + kLockFileName, OwnFileUse::kLock);
+    if (!failure) return std::wstring();
+    Status problem = LockFileProblem(files, folder, *failure);
+    return problem ? problem->description : std::wstring();
+}
 
 // Whether the folder holds the installer that set-up would copy from the program folder now;
 // nothing when the program folder has none to compare with.
@@ -74,10 +105,12 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
     const std::wstring folder = published ? published->folder : AsFolder(status.localUpdateUrl);
     const std::wstring configName = published ? published->name : status.updaterConfigFile;
     const std::wstring configPath = folder + configName;
-    status.configFilePresent = !configName.empty() && Exists(files, configPath);
-    auto name = *status.configFilePresent
-                    ? ReadInstallerNameFrom(files, configPath, services.codePage)
-                    : Result<std::wstring>(std::wstring());
+    auto name = configName.empty() ? Result<std::wstring>(SystemError(win32_error::kFileNotFound))
+                                   : ReadInstallerNameFrom(files, configPath, services.codePage);
+    // A file that is there but cannot be read is present, with the reason.
+    status.configFilePresent = name.ok() || !IsMissing(name.error());
+    status.configFileUnreadable =
+        name.ok() || IsMissing(name.error()) ? std::wstring() : name.error().description;
     status.installerFileName = name.ok() ? name.value() : std::wstring();
     // From the folder's metadata: status never opens an installer unless told to verify it.
     auto installer = status.installerFileName->empty()
@@ -86,6 +119,8 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
     status.installerPresent = installer.ok() && installer.value().kind == EntryKind::kFile;
     auto leftovers = FindLeftovers(files, folder);
     status.temporaryFiles = leftovers.ok() ? leftovers.value() : std::vector<std::wstring>();
+    status.temporaryFilesKept = KeptLeftovers(files, folder, *status.temporaryFiles);
+    status.lockFileProblem = LockFileProblemOf(files, folder);
     status.installerCurrent = IsInstallerCurrent(services, folder, configName, comparison);
     status.installerComparedByContent = comparison == InstallerComparison::kContent;
     status.configCurrent = IsConfigCurrent(services, folder, configName);

@@ -64,6 +64,11 @@ inline constexpr wchar_t kComparedByContent[] =
 inline constexpr wchar_t kStatusTemporaryFiles[] = L"Temporäre Dateien:      ";
 inline constexpr wchar_t kTemporaryFilesAfter[] =
     L" (von abgebrochenen Läufen; der nächste setup oder extract entfernt sie)";
+inline constexpr wchar_t kStatusKeptFile[] = L"Bleibt liegen:          ";
+inline constexpr wchar_t kKeptFileAfter[] =
+    L"; setup und extract entfernen sie nicht, bitte prüfen und von Hand entfernen)";
+inline constexpr wchar_t kStatusLockFile[] = L"Sperrdatei:             ";
+inline constexpr wchar_t kUnreadable[] = L", aber nicht lesbar: ";
 inline constexpr wchar_t kYes[] = L"ja";
 inline constexpr wchar_t kNo[] = L"nein";
 inline constexpr wchar_t kPresent[] = L"vorhanden";

@@ -60,6 +60,13 @@ inline Error CancelledError() {
     return Error{own_error::kCancelled, L"Der Vorgang wurde abgebrochen"};
 }
 
+// What stands at a name is no regular file that Tarnwick may read, lock or remove.
+inline Error NotARegularFileError() {
+    return Error{own_error::kNotAFile,
+                 L"Keine gewöhnliche Datei (sondern ein Verzeichnis, ein Gerät, eine Pipe oder "
+                 L"eine Verknüpfung)"};
+}
+
 // Empty on success.
 using Status = std::optional<Error>;
 

@@ -45,6 +45,14 @@ struct FileFacts {
     std::uint64_t lastWrite = 0;
 };
 
+// What is to be done with a file under a name of Tarnwick's own (the lock file, a temporary
+// file), for CheckOwnFile.
+enum class OwnFileUse {
+    kAny,      // only what stands there: a look that no run holding the file notices
+    kLock,     // the same, and it is not read-only, as the lock is opened for writing
+    kRemoval,  // the same, and it can be opened for deletion now
+};
+
 // Told during a copy how many bytes of how many are copied; returning false stops the copy.
 using CopyProgress = std::function<bool(std::uint64_t copied, std::uint64_t total)>;
 
@@ -58,7 +66,13 @@ class FileSystem {
   public:
     virtual ~FileSystem() = default;
 
+    // Opens a regular file for reading, sharing it with everyone: a publisher may replace it
+    // meanwhile. Anything else (a folder, a device, a pipe) fails with own_error::kNotAFile,
+    // so that no read goes on without end.
     virtual Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) = 0;
+    // The same for a file whose bytes are copied as they stand: nobody may write it meanwhile,
+    // so that the copy is one state of the file.
+    virtual Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) = 0;
     // Creates a file that must not exist yet and opens it for writing.
     virtual Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) = 0;
     // Copies a whole file byte for byte; an existing target is overwritten. A copy that
@@ -68,7 +82,15 @@ class FileSystem {
     // Moves a complete file over its final name in the same folder. An existing final file
     // keeps its security and attributes; a read-only one is refused with access denied.
     virtual Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) = 0;
+    // Removes a file of Tarnwick's own, clearing its read-only attribute first. Only a plain
+    // regular file standing at `path` itself is removed; anything else there (a folder, a
+    // device, a link, also one that the system shows as a plain file) is left alone and
+    // refused with own_error::kNotAFile.
     virtual Status RemoveFile(const std::wstring& path) = 0;
+    // Whether the file at a name of Tarnwick's own could be used as `use` says, judged as
+    // RemoveFile and TryLock judge it, without using it: nothing when it could or when
+    // nothing stands there, else why not.
+    virtual Status CheckOwnFile(const std::wstring& path, OwnFileUse use) = 0;
     // Fails with the sharing violation while another process has the file `path` open so
     // that MoveIntoPlace could not replace it; a missing file passes.
     virtual Status CheckNotInUse(const std::wstring& path) = 0;
@@ -87,7 +109,10 @@ class FileSystem {
                                                         const std::wstring& suffix) = 0;
     // Opens the lock file `path` so that no other process, on this machine or another, can
     // open it until the lock is released; the file disappears with the lock. A lock that
-    // another process holds fails with kSharingViolation.
+    // another process holds fails with kSharingViolation. The file is created new, or an
+    // earlier one taken over only when it is a plain regular file standing at `path` itself
+    // (the lock of a run that ended without removing it); anything else there is left alone
+    // and refused with own_error::kNotAFile.
     virtual Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) = 0;
     // A path resolved against the current folder, as command-line programs take paths.
     virtual Result<std::wstring> FullPath(const std::wstring& path) = 0;

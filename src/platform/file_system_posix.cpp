@@ -46,6 +46,8 @@ Error ErrorFromErrno(int number, const std::string& path) {
             return SystemError(win32_error::kAccessDenied);
         case EEXIST:
             return SystemError(win32_error::kFileExists);
+        case ELOOP:
+            return NotARegularFileError();
         case EWOULDBLOCK:
             return SystemError(win32_error::kSharingViolation);
         case ENOSPC:
@@ -161,16 +163,21 @@ bool IsSeparator(wchar_t character) { return character == L'\\' || character == 
 
 class PosixFileSystem final : public FileSystem {
   public:
+    // Without blocking, so that a pipe with no writer does not stop the open.
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
         const std::string native = NativePath(path);
-        const int descriptor = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0) return ErrorFromErrno(errno, native);
+        Descriptor file(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (file.get() < 0) return ErrorFromErrno(errno, native);
         struct stat info {};
-        if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-            ::close(descriptor);
-            return SystemError(win32_error::kAccessDenied);
-        }
-        return std::unique_ptr<InputFile>(new PosixInputFile(descriptor, native));
+        if (fstat(file.get(), &info) != 0) return ErrorFromErrno(errno, native);
+        if (S_ISDIR(info.st_mode)) return SystemError(win32_error::kAccessDenied);
+        if (!S_ISREG(info.st_mode)) return NotARegularFileError();
+        return std::unique_ptr<InputFile>(new PosixInputFile(file.Release(), native));
+    }
+
+    // No sharing modes here: the same open.
+    Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override {
+        return OpenForReading(path);
     }
 
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override {
@@ -226,8 +233,24 @@ class PosixFileSystem final : public FileSystem {
     }
 
     Status RemoveFile(const std::wstring& path) override {
+        if (auto failure = CheckOwnFile(path, OwnFileUse::kAny)) return failure;
         const std::string native = NativePath(path);
         if (::unlink(native.c_str()) != 0) return ErrorFromErrno(errno, native);
+        return std::nullopt;
+    }
+
+    // What stands at the name itself; a missing one passes.
+    Status CheckOwnFile(const std::wstring& path, OwnFileUse use) override {
+        const std::string native = NativePath(path);
+        struct stat info {};
+        if (lstat(native.c_str(), &info) != 0) {
+            if (errno == ENOENT) return std::nullopt;
+            return ErrorFromErrno(errno, native);
+        }
+        if (!S_ISREG(info.st_mode)) return NotARegularFileError();
+        if (use == OwnFileUse::kLock && (info.st_mode & S_IWUSR) == 0) {
+            return SystemError(win32_error::kAccessDenied);
+        }
         return std::nullopt;
     }
 
@@ -278,8 +301,13 @@ class PosixFileSystem final : public FileSystem {
     Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override {
         const std::string native = NativePath(path);
         for (;;) {
-            Descriptor file(::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+            // Never through a link: its target is no lock file of this folder.
+            Descriptor file(::open(native.c_str(),
+                                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
             if (file.get() < 0) return ErrorFromErrno(errno, native);
+            struct stat info {};
+            if (fstat(file.get(), &info) != 0) return ErrorFromErrno(errno, native);
+            if (!S_ISREG(info.st_mode)) return NotARegularFileError();
             if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) return ErrorFromErrno(errno, native);
             if (IsLockedFileStillNamed(file.get(), native)) {
                 return std::unique_ptr<FolderLock>(new PosixFolderLock(file.Release(), native));

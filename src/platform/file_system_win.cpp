@@ -69,6 +69,126 @@ class Win32OutputFile final : public OutputFile {
 constexpr DWORD kNotAFile =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The path the system resolves an open file or folder to.
+Result<std::wstring> FinalPath(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(
+            handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0) return LastError();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+}
+
+bool IsUnsupported(DWORD error) {
+    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_INVALID_PARAMETER;
+}
+
+// A regular file's data: no folder, device or pipe, and no reparse point (on Windows a link
+// or a junction opened as itself).
+Status CheckRegularFile(HANDLE file) {
+    if (GetFileType(file) != FILE_TYPE_DISK) return NotARegularFileError();
+    FILE_ATTRIBUTE_TAG_INFO information{};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &information,
+                                      sizeof information)) {
+        return LastError();
+    }
+    if ((information.FileAttributes & kNotAFile) != 0) return NotARegularFileError();
+    return std::nullopt;
+}
+
+// Whether the file open as `file` is a regular file that stands at `path` itself. Under Wine
+// a Unix symbolic link shows as a plain file, with the attributes, file identity and link
+// count of its target; only the final path of the handle tells where it leads. A file stands
+// at `path` when its final path is its folder's final path and its name.
+Status CheckPlainFileAt(HANDLE file, const std::wstring& path) {
+    if (auto failure = CheckRegularFile(file)) return failure;
+    const std::size_t nameStart = path.find_last_of(L'\\') + 1;
+    const std::wstring folderPath = path.substr(0, nameStart);
+    UniqueFile folder(CreateFileW(folderPath.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder) return LastError();
+    auto folderFinal = FinalPath(folder.get());
+    auto fileFinal = FinalPath(file);
+    // A file system that cannot name a handle's path has no links beyond those the
+    // attributes show.
+    if (!folderFinal.ok() || !fileFinal.ok()) {
+        const Error& error = folderFinal.ok() ? fileFinal.error() : folderFinal.error();
+        if (IsUnsupported(error.code)) return std::nullopt;
+        return error;
+    }
+    std::wstring expected = folderFinal.value();
+    if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+    expected += path.substr(nameStart);
+    if (!IsSameFileName(fileFinal.value(), expected)) return NotARegularFileError();
+    return std::nullopt;
+}
+
+// Opens a name of Tarnwick's own as itself, never what a link there leads to, and checks
+// that it is a plain regular file.
+Result<UniqueFile> OpenOwnFile(const std::wstring& path, DWORD access) {
+    UniqueFile file(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                nullptr));
+    if (!file) return LastError();
+    if (auto failure = CheckPlainFileAt(file.get(), path)) return *failure;
+    return file;
+}
+
+Status ClearReadOnly(HANDLE file) {
+    FILE_BASIC_INFO information{};
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &information, sizeof information)) {
+        return LastError();
+    }
+    if ((information.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0) return std::nullopt;
+    information.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (information.FileAttributes == 0) information.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    // Times of 0 stay as they are.
+    information.CreationTime.QuadPart = 0;
+    information.LastAccessTime.QuadPart = 0;
+    information.LastWriteTime.QuadPart = 0;
+    information.ChangeTime.QuadPart = 0;
+    if (!SetFileInformationByHandle(file, FileBasicInfo, &information, sizeof information)) {
+        return LastError();
+    }
+    return std::nullopt;
+}
+
+// The file goes when its last handle closes, also when the process is killed.
+Status DeleteWhenClosed(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)) {
+        return LastError();
+    }
+    return std::nullopt;
+}
+
+// Opens the lock file for this process alone: an earlier one as it stands, never a link's
+// target, or a new one. A link that leads nowhere is no file to open and none to create (a
+// creation would create its target).
+Result<UniqueFile> OpenLockFile(const std::wstring& path) {
+    constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+    for (const DWORD disposition : {OPEN_EXISTING, CREATE_NEW, OPEN_EXISTING}) {
+        UniqueFile file(CreateFileW(
+            path.c_str(), kAccess, 0, nullptr, disposition,
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT,
+            nullptr));
+        if (file) return file;
+        const DWORD error = GetLastError();
+        const bool goOn =
+            disposition == CREATE_NEW ? error == ERROR_FILE_EXISTS : error == ERROR_FILE_NOT_FOUND;
+        if (!goOn) return SystemError(error);
+    }
+    return NotARegularFileError();
+}
+
 class Win32FolderLock final : public FolderLock {
   public:
     explicit Win32FolderLock(UniqueFile file) : file_(std::move(file)) {}
@@ -154,13 +274,23 @@ Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
     return information;
 }
 
+// Opens a regular file for reading, sharing it as `sharing` says.
+Result<std::unique_ptr<InputFile>> OpenRegularFile(const std::wstring& path, DWORD sharing) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return LastError();
+    if (auto failure = CheckRegularFile(file.get())) return *failure;
+    return std::unique_ptr<InputFile>(new Win32InputFile(std::move(file)));
+}
+
 class Win32FileSystem final : public FileSystem {
   public:
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
-        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!file) return LastError();
-        return std::unique_ptr<InputFile>(new Win32InputFile(std::move(file)));
+        return OpenRegularFile(path, kShareAll);
+    }
+
+    Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override {
+        return OpenRegularFile(path, FILE_SHARE_READ);
     }
 
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override {
@@ -224,7 +354,29 @@ class Win32FileSystem final : public FileSystem {
     }
 
     Status RemoveFile(const std::wstring& path) override {
-        if (!DeleteFileW(path.c_str())) return LastError();
+        auto file = OpenOwnFile(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+        if (!file.ok()) return file.error();
+        if (auto failure = ClearReadOnly(file.value().get())) return failure;
+        return DeleteWhenClosed(file.value().get());
+    }
+
+    Status CheckOwnFile(const std::wstring& path, OwnFileUse use) override {
+        auto file = OpenOwnFile(path, use == OwnFileUse::kRemoval ? DELETE | FILE_READ_ATTRIBUTES
+                                                                  : FILE_READ_ATTRIBUTES);
+        if (!file.ok()) {
+            const std::uint32_t code = file.error().code;
+            if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return std::nullopt;
+            return file.error();
+        }
+        if (use != OwnFileUse::kLock) return std::nullopt;
+        FILE_BASIC_INFO information{};
+        if (!GetFileInformationByHandleEx(file.value().get(), FileBasicInfo, &information,
+                                          sizeof information)) {
+            return LastError();
+        }
+        if ((information.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return SystemError(ERROR_ACCESS_DENIED);
+        }
         return std::nullopt;
     }
 
@@ -290,13 +442,13 @@ class Win32FileSystem final : public FileSystem {
 
     Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override {
         // No sharing: any other open fails, also from another machine through the server.
-        // Delete-on-close: the system removes the file when the handle goes, also when the
-        // process is killed.
-        UniqueFile file(CreateFileW(
-            path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-        if (!file) return LastError();
-        return std::unique_ptr<FolderLock>(new Win32FolderLock(std::move(file)));
+        // Deleted when closed, once it is known to be the lock file itself: the system
+        // removes it when the handle goes, also when the process is killed.
+        auto file = OpenLockFile(path);
+        if (!file.ok()) return file.error();
+        if (auto failure = CheckPlainFileAt(file.value().get(), path)) return *failure;
+        if (auto failure = DeleteWhenClosed(file.value().get())) return *failure;
+        return std::unique_ptr<FolderLock>(new Win32FolderLock(std::move(file.value())));
     }
 
     Result<std::wstring> FullPath(const std::wstring& path) override {

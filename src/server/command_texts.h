@@ -26,6 +26,16 @@ inline constexpr wchar_t kInProgramFolder[] = L"im Programmverzeichnis";
 inline constexpr wchar_t kInTargetFolder[] = L"im Zielverzeichnis";
 inline constexpr wchar_t kNotAFileAfter[] = L" ist keine Datei, sondern ein Verzeichnis oder Gerät";
 
+inline constexpr wchar_t kLockNotAFileBefore[] = L"Unter dem Namen der Sperrdatei \"";
+inline constexpr wchar_t kLockNotAFileAfter[] =
+    L"\" steht keine gewöhnliche Datei, sondern ein Verzeichnis, ein Gerät oder eine "
+    L"Verknüpfung; Tarnwick lässt sie unangetastet und schreibt nicht in das Verzeichnis. "
+    L"Bitte entfernen Sie sie";
+inline constexpr wchar_t kLockUnusableBefore[] = L"Die Sperrdatei \"";
+inline constexpr wchar_t kLockUnusableMiddle[] = L"\" kann nicht geöffnet werden (";
+inline constexpr wchar_t kLockUnusableAfter[] =
+    L"). Bitte entfernen Sie sie, wenn kein Tarnwick-Lauf mehr in das Verzeichnis schreibt";
+
 inline constexpr wchar_t kConnectSucceededBefore[] =
     L"Die Anwendung bezieht ihre Updates jetzt aus dem Verzeichnis \"";
 inline constexpr wchar_t kConnectAlreadyBefore[] =

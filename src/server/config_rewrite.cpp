@@ -193,7 +193,7 @@ Result<std::wstring> WriteRewrite(InputFile& source, OutputFile& target,
 Result<StagedRewrite> StageRewrite(FileSystem& files, const RewriteRequest& request) {
     auto rewrite = EncodeRewrite(request.codePage, request.defaultUpdateUrl, request.targetFolder);
     if (!rewrite.ok()) return rewrite.error();
-    auto source = files.OpenForReading(request.sourceFolder + request.fileName);
+    auto source = files.OpenForCopying(request.sourceFolder + request.fileName);
     if (!source.ok()) return source.error();
     if (auto failure = RefuseSameFolder(files, request.sourceFolder, request.targetFolder)) {
         return *failure;

@@ -1,5 +1,7 @@
 #include "server/folder_lock.h"
 
+#include "server/command_texts.h"
+
 namespace tarnwick {
 namespace {
 
@@ -17,6 +19,19 @@ Error FolderBusy(const std::wstring& folder) {
 
 }  // namespace
 
+Status LockFileProblem(FileSystem& files, const std::wstring& folder, const Error& error) {
+    const std::wstring path = folder + kLockFileName;
+    auto facts = files.FactsOf(path);
+    if (error.code == own_error::kNotAFile ||
+        (facts.ok() && facts.value().kind == EntryKind::kOther)) {
+        return Error{own_error::kNotAFile,
+                     texts::kLockNotAFileBefore + path + texts::kLockNotAFileAfter};
+    }
+    if (facts.ok() && facts.value().kind == EntryKind::kMissing) return std::nullopt;
+    return Error{error.code, texts::kLockUnusableBefore + path + texts::kLockUnusableMiddle +
+                                 error.description + texts::kLockUnusableAfter};
+}
+
 Result<std::unique_ptr<FolderLock>> LockFolder(FileSystem& files, const std::wstring& folder,
                                                const Waiting& waiting) {
     auto lock = RetryWhileBusy(
@@ -24,7 +39,10 @@ Result<std::unique_ptr<FolderLock>> LockFolder(FileSystem& files, const std::wst
         [](const Result<std::unique_ptr<FolderLock>>& attempt) {
             return !attempt.ok() && IsTaken(attempt.error());
         });
-    if (!lock.ok() && IsTaken(lock.error())) return FolderBusy(folder);
+    if (lock.ok()) return lock;
+    if (IsTaken(lock.error())) return FolderBusy(folder);
+    if (lock.error().code == own_error::kCancelled) return lock;
+    if (auto problem = LockFileProblem(files, folder, lock.error())) return *problem;
     return lock;
 }
 

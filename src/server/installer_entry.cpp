@@ -27,7 +27,10 @@ bool StartsWithInstallerEntryName(std::string_view line) {
 
 std::optional<std::wstring> InstallerEntryValue(std::string_view line, unsigned codePage,
                                                 const CodePageLayout& layout) {
-    if (!StartsWithInstallerEntryName(line)) return std::nullopt;
+    // A line too long to be judged is no entry, wherever it is read.
+    if (line.size() > kLongestJudgedLine || !StartsWithInstallerEntryName(line)) {
+        return std::nullopt;
+    }
     std::size_t valueStart = kEntryName.size();
     if (valueStart < line.size()) valueStart += CharacterLength(layout, line, valueStart);
     std::wstring value = DecodeText(codePage, line.substr(valueStart));

@@ -35,11 +35,24 @@ Status LineReader::Fill() {
 Result<bool> LineReader::Next(std::string& line) {
     for (;;) {
         if (auto next = NextBuffered()) {
-            line.assign(*next);
+            line.assign(skipping_ ? std::string_view() : *next);
+            skipping_ = false;
             return true;
         }
+        if (size_ - position_ > kLongestJudgedLine) {
+            // Drops what the buffer holds of the line; a final CR may still begin its end.
+            skipping_ = true;
+            position_ = storage_[size_ - 1] == '\r' ? size_ - 1 : size_;
+            searched_ = position_;
+        }
         auto more = Refill();
-        if (!more.ok() || !more.value()) return more;
+        if (!more.ok()) return more;
+        if (!more.value()) {
+            if (!skipping_) return false;
+            skipping_ = false;
+            line.clear();
+            return true;
+        }
     }
 }
 

@@ -11,11 +11,17 @@
 
 namespace tarnwick {
 
+// The longest line that Next gives as it stands. An entry or an address is far shorter; a
+// longer line is given as an empty one, so that a file of one endless line (a device behind a
+// link, a huge file) is judged in bounded memory.
+inline constexpr std::size_t kLongestJudgedLine = 1024 * 1024;
+
 class LineReader {
   public:
     explicit LineReader(InputFile& file) : file_(file) {}
 
-    // Stores the next line, without its end, in `line`. False at the end of the file.
+    // Stores the next line, without its end, in `line`; a line longer than kLongestJudgedLine
+    // as the empty line. False at the end of the file.
     Result<bool> Next(std::string& line);
 
     // All complete lines in the buffer at once, each with its end, and at the end of the file
@@ -38,6 +44,7 @@ class LineReader {
     std::size_t position_ = 0;  // the first byte not yet taken as a line
     std::size_t searched_ = 0;  // no line end before this, from position_ on
     bool endOfFile_ = false;
+    bool skipping_ = false;  // Next is passing over the rest of a line that is too long
 };
 
 }  // namespace tarnwick

@@ -1,7 +1,6 @@
 #include "server/staged_file.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "server/unique_file.h"
 
@@ -19,15 +18,10 @@ Result<std::unique_ptr<OutputFile>> CreateTemporary(FileSystem& files, const std
                             path);
 }
 
-// "~tarnwick" + eight hexadecimal digits + ".tmp", as CreateTemporary names them.
-bool IsTemporaryName(const std::wstring& name) {
-    const std::size_t stem = std::char_traits<wchar_t>::length(kTemporaryStem);
-    const std::size_t extension = std::char_traits<wchar_t>::length(kTemporaryExtension);
-    if (name.size() != stem + kTemporaryDigits + extension) return false;
-    return std::all_of(
-        name.begin() + static_cast<std::ptrdiff_t>(stem),
-        name.begin() + static_cast<std::ptrdiff_t>(stem + kTemporaryDigits),
-        [](wchar_t digit) { return std::iswxdigit(static_cast<std::wint_t>(digit)); });
+// Only ASCII: a full-width or other script's digit is no part of a name CreateTemporary makes.
+bool IsHexDigit(wchar_t character) {
+    return (character >= L'0' && character <= L'9') || (character >= L'a' && character <= L'f') ||
+           (character >= L'A' && character <= L'F');
 }
 
 // A final file that a reader has open without letting others delete it: it cannot be
@@ -50,6 +44,17 @@ Status RetryWhileInUse(const std::function<Status()>& attempt, const std::wstrin
 }
 
 }  // namespace
+
+bool IsTemporaryName(std::wstring_view name) {
+    const std::size_t stem = std::char_traits<wchar_t>::length(kTemporaryStem);
+    const std::size_t extension = std::char_traits<wchar_t>::length(kTemporaryExtension);
+    if (!HasAffixes(name, kTemporaryStem, kTemporaryExtension) ||
+        name.size() != stem + kTemporaryDigits + extension) {
+        return false;
+    }
+    const std::wstring_view digits = name.substr(stem, kTemporaryDigits);
+    return std::all_of(digits.begin(), digits.end(), IsHexDigit);
+}
 
 Status WaitUntilReplaceable(FileSystem& files, const std::wstring& final,
                             const Waiting& whileInUse) {
@@ -118,13 +123,14 @@ Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::ws
     if (!names.ok()) return names.error();
     std::vector<std::wstring> leftovers;
     std::copy_if(names.value().begin(), names.value().end(), std::back_inserter(leftovers),
-                 IsTemporaryName);
+                 [](const std::wstring& name) { return IsTemporaryName(name); });
     return leftovers;
 }
 
 Status RemoveLeftovers(FileSystem& files, const std::wstring& folder) {
     auto leftovers = FindLeftovers(files, folder);
     if (!leftovers.ok()) return leftovers.error();
+    // What RemoveFile leaves alone or cannot remove, status names with its reason.
     for (const std::wstring& name : leftovers.value()) files.RemoveFile(folder + name);
     return std::nullopt;
 }

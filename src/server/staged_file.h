@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,10 +59,14 @@ Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstr
                   const std::wstring& name, const CopyProgress& progress,
                   const Waiting& whileInUse = {});
 
+// "~tarnwick" + eight ASCII hexadecimal digits + ".tmp": the names of temporary files.
+bool IsTemporaryName(std::wstring_view name);
+
 // The temporary files that runs killed before their end left in `folder`. Only a run that
 // holds the folder's lock may remove them: no live run is writing one then.
 Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder);
-// Removes them as far as it can; a file that resists stays for a later run.
+// Removes them as far as it can, read-only ones too; a file that resists stays, and one that
+// is no plain file (a link under a temporary file's name) is left alone.
 Status RemoveLeftovers(FileSystem& files, const std::wstring& folder);
 
 }  // namespace tarnwick

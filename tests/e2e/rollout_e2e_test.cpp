@@ -51,8 +51,8 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
     const ToolRun before = StatusJson();
     EXPECT_EQ(before.exitCode, 0);
     EXPECT_EQ(Contains(before.output, "\"localUpdateURL\":\"\""), "\"localUpdateURL\":\"\"");
-    EXPECT_EQ(Contains(before.output, "\"installerCurrent\":null,\"configCurrent\":null}"),
-              "\"installerCurrent\":null,\"configCurrent\":null}");
+    EXPECT_EQ(Contains(before.output, "\"installerCurrent\":null,\"configCurrent\":null,"),
+              "\"installerCurrent\":null,\"configCurrent\":null,");
 
     const ReadOnlyLanShare readOnly;
     if (!readOnly.Active()) GTEST_SKIP() << kNoReadOnlyShare;
@@ -81,7 +81,8 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
                                     "\"configFilePresent\":true,\"installerFileName\":"
                                     "\"DemoSetup.exe\",\"installerPresent\":true,"
                                     "\"temporaryFiles\":[],\"installerCurrent\":true,"
-                                    "\"configCurrent\":true}\r\n");
+                                    "\"configCurrent\":true,\"configFileUnreadable\":null,"
+                                    "\"lockFileProblem\":null,\"temporaryFilesKept\":[]}\r\n");
     }
 
     const ToolRun again = Connect(folder.Path());

@@ -14,11 +14,15 @@ class MemoryFileSystem final : public FileSystem {
     std::map<std::wstring, std::string> files;
 
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
+    Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override {
+        return OpenForReading(path);
+    }
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override;
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
     Status RemoveFile(const std::wstring& path) override;
+    Status CheckOwnFile(const std::wstring&, OwnFileUse) override { return std::nullopt; }
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
     Result<FileFacts> FactsOf(const std::wstring& path) override;
     Status CheckNotInUse(const std::wstring&) override { return std::nullopt; }

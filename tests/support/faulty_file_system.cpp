@@ -95,12 +95,21 @@ Status FaultyFileSystem::Enter(Operation operation) {
     return std::nullopt;
 }
 
-Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenForReading(const std::wstring& path) {
-    if (auto failure = Enter(Operation::kOpen)) return *failure;
-    auto file = inner_.OpenForReading(path);
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::Opened(
+    Result<std::unique_ptr<InputFile>> file) {
     if (!file.ok()) return file.error();
     return std::unique_ptr<InputFile>(
         new FaultyInputFile(*this, std::move(file.value()), openFiles_));
+}
+
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenForReading(const std::wstring& path) {
+    if (auto failure = Enter(Operation::kOpen)) return *failure;
+    return Opened(inner_.OpenForReading(path));
+}
+
+Result<std::unique_ptr<InputFile>> FaultyFileSystem::OpenForCopying(const std::wstring& path) {
+    if (auto failure = Enter(Operation::kOpen)) return *failure;
+    return Opened(inner_.OpenForCopying(path));
 }
 
 Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateNewFile(const std::wstring& path) {
@@ -132,6 +141,11 @@ Status FaultyFileSystem::MoveIntoPlace(const std::wstring& complete, const std::
 Status FaultyFileSystem::RemoveFile(const std::wstring& path) {
     if (auto failure = Enter(Operation::kRemove)) return failure;
     return inner_.RemoveFile(path);
+}
+
+Status FaultyFileSystem::CheckOwnFile(const std::wstring& path, OwnFileUse use) {
+    if (auto failure = Enter(Operation::kInspect)) return failure;
+    return inner_.CheckOwnFile(path, use);
 }
 
 Result<bool> FaultyFileSystem::IsSameFolder(const std::wstring& first, const std::wstring& second) {

@@ -62,11 +62,13 @@ class FaultyFileSystem final : public FileSystem {
     Status Enter(Operation operation);
 
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
+    Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override;
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override;
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
     Status RemoveFile(const std::wstring& path) override;
+    Status CheckOwnFile(const std::wstring& path, OwnFileUse use) override;
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
     Result<FileFacts> FactsOf(const std::wstring& path) override;
     Status CheckNotInUse(const std::wstring& path) override;
@@ -97,6 +99,8 @@ class FaultyFileSystem final : public FileSystem {
     int heldAttempts_ = 0;
 
     Status HeldOpen(const std::wstring& path);
+    // An opened file, counted among the open ones.
+    Result<std::unique_ptr<InputFile>> Opened(Result<std::unique_ptr<InputFile>> file);
 };
 
 // Passes a settings store through and fails its writes as the file layer's plan says.

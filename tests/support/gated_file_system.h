@@ -44,6 +44,9 @@ class GatedFileSystem final : public FileSystem {
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
         return inner_->OpenForReading(path);
     }
+    Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override {
+        return inner_->OpenForCopying(path);
+    }
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override {
         bool goOn = true;
@@ -63,6 +66,9 @@ class GatedFileSystem final : public FileSystem {
         return inner_->MoveIntoPlace(complete, final);
     }
     Status RemoveFile(const std::wstring& path) override { return inner_->RemoveFile(path); }
+    Status CheckOwnFile(const std::wstring& path, OwnFileUse use) override {
+        return inner_->CheckOwnFile(path, use);
+    }
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override {
         return inner_->IsSameFolder(first, second);
     }

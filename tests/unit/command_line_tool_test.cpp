@@ -124,7 +124,8 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
                                   L"\",\"updaterConfigFile\":\"u.ini\",\"configFilePresent\":true,"
                                   L"\"installerFileName\":\"s.exe\",\"installerPresent\":false,"
                                   L"\"temporaryFiles\":[],\"installerCurrent\":null,"
-                                  L"\"configCurrent\":null}\r\n");
+                                  L"\"configCurrent\":null,\"configFileUnreadable\":null,"
+                                  L"\"lockFileProblem\":null,\"temporaryFilesKept\":[]}\r\n");
     output_ = StringSink();
     target.Write(L"s.exe", "installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
@@ -145,7 +146,8 @@ TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
               L"{\"installed\":false,\"localUpdateURL\":null,\"updaterConfigFile\":"
               L"null,\"configFilePresent\":null,\"installerFileName\":null,"
               L"\"installerPresent\":null,\"temporaryFiles\":null,\"installerCurrent\":null,"
-              L"\"configCurrent\":null}\r\n");
+              L"\"configCurrent\":null,\"configFileUnreadable\":null,\"lockFileProblem\":null,"
+              L"\"temporaryFilesKept\":null}\r\n");
 }
 
 // A relative folder is taken from the current folder, as command-line programs take it,

@@ -65,5 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesCase{"a\r\n\r\n  \r\nb", {"a", "", "  ", "b"}}, LinesCase{"\r", {""}},
                       LinesCase{"\r\r\n\n", {"", "", "\n"}}, LinesCase{"a\n\rb", {"a\n", "b"}}));
 
+// A line longer than the bound comes as an empty line, its neighbours as they stand, and the
+// reader holds no more than about the bound meanwhile.
+TEST(LineReaderBoundTest, ALineTooLongToJudgeComesAsAnEmptyLine) {
+    const std::string longLine(3 * kLongestJudgedLine, 'x');
+    const std::string longest(kLongestJudgedLine, 'y');
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"a\r\n" + longLine + "\r\nb", {"a", "", "b"}},
+        {longLine, {""}},
+        {longLine + "\r", {""}},
+        {longLine + "\r\n\r\n", {"", ""}},
+        {longest + "\r\n" + longLine + "\rServerFileName=s.exe",
+         {longest, "", "ServerFileName=s.exe"}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        for (const std::size_t piece : {4096u, 1u << 20}) {
+            testing::MemoryInputFile file(bytes, piece);
+            LineReader reader(file);
+            std::vector<std::string> lines;
+            std::string line;
+            for (auto more = reader.Next(line); more.ok() && more.value();
+                 more = reader.Next(line)) {
+                lines.push_back(line);
+            }
+            EXPECT_EQ(lines, expected) << "a file of " << bytes.size() << " bytes";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -57,8 +57,12 @@ class StatusCurrencyTest : public ::testing::Test,
         call.insert(call.end(), options.begin(), options.end());
         EXPECT_EQ(RunCommandLineTool(call, MakeServices(), output, errors), kToolSucceeded);
         const std::wstring& json = output.text();
+        // The two fields compared here and the end of the object; the fields after them
+        // report problems, which other tests show.
         const std::size_t fields = json.find(L"\"installerCurrent\"");
-        return fields == std::wstring::npos ? json : json.substr(fields);
+        const std::size_t after = json.find(L",\"configFileUnreadable\"");
+        if (fields == std::wstring::npos || after == std::wstring::npos) return json;
+        return json.substr(fields, after - fields) + L"}\r\n";
     }
 };
 
