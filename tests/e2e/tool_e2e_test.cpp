@@ -23,7 +23,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
     EXPECT_EQ(StatusJson().output,
               "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
               "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
-              "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null}\r\n");
+              "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
+              "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
@@ -49,7 +50,9 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
               "{\"installed\":true,\"localUpdateURL\":\"" + Json(target_.Path()) +
                   "\",\"updaterConfigFile\":\"DemoUpdate.ini\",\"configFilePresent\":true,"
                   "\"installerFileName\":\"DemoSetup.exe\",\"installerPresent\":true,"
-                  "\"temporaryFiles\":[],\"installerCurrent\":true,\"configCurrent\":true}\r\n");
+                  "\"temporaryFiles\":[],\"installerCurrent\":true,\"configCurrent\":true,"
+                  "\"configFileUnreadable\":null,\"lockFileProblem\":null,"
+                  "\"temporaryFilesKept\":[]}\r\n");
 
     const ToolRun reset = Reset();
     EXPECT_EQ(reset.exitCode, 0);
@@ -60,7 +63,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         StatusJson().output,
         "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"DemoUpdate.ini\","
         "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
-        "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null}\r\n");
+        "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
+              "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null}\r\n");
 }
 
 TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
