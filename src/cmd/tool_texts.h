@@ -38,6 +38,10 @@ inline constexpr wchar_t kToolUsage[] =
     L"\r\n"
     L"Rückgabewerte: 0 Erfolg, 1 Befehl oder Prüfung fehlgeschlagen, 2 falscher Aufruf.\r\n";
 
+// Before the usage text when the folder is blank.
+inline constexpr wchar_t kFolderMissing[] =
+    L"Das Verzeichnis fehlt: <Verzeichnis> ist leer.\r\n\r\n";
+
 inline constexpr wchar_t kFolderNotWritableBefore[] = L"Im Verzeichnis \"";
 inline constexpr wchar_t kFolderNotWritableMiddle[] = L"\" können keine Dateien angelegt werden: ";
 inline constexpr wchar_t kWaitingForFolderBefore[] = L"In das Verzeichnis \"";
