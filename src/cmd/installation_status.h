@@ -22,6 +22,8 @@ struct InstallationStatus {
     // with: whether the folder holds what set-up would publish from it now.
     std::optional<bool> installerCurrent;
     bool installerComparedByContent = false;  // else by size and last-write time
+    // Why the installers could not be compared byte for byte, when they could not.
+    std::wstring installerNotComparable;
     std::optional<bool> configCurrent;
 };
 

@@ -22,10 +22,11 @@ bool IsSameWriteTime(std::uint64_t first, std::uint64_t second) {
 bool Exists(FileSystem& files, const std::wstring& path) { return files.OpenForReading(path).ok(); }
 
 // Whether the folder holds the installer that set-up would copy from the program folder now;
-// nothing when the program folder has none to compare with.
+// nothing when the program folder has none to compare with, or when a byte-for-byte
+// comparison cannot read one of the two (`why` says so then).
 std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstring& folder,
                                        const std::wstring& configName,
-                                       InstallerComparison comparison) {
+                                       InstallerComparison comparison, std::wstring& why) {
     FileSystem& files = services.files;
     auto name =
         ReadInstallerNameFrom(files, services.programFolder + configName, services.codePage);
@@ -43,7 +44,11 @@ std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstr
         return IsSameWriteTime(publishedFacts.value().lastWrite, sourceFacts.value().lastWrite);
     }
     auto same = HaveSameContent(files, source, published);
-    return same.ok() && same.value();
+    if (!same.ok()) {
+        why = same.error().description;
+        return std::nullopt;
+    }
+    return same.value();
 }
 
 // Whether the folder's configuration file is what set-up would write now; nothing when the
@@ -55,7 +60,13 @@ std::optional<bool> IsConfigCurrent(const Services& services, const std::wstring
     if (!Exists(services.files, source)) return std::nullopt;
     auto current =
         IsCurrentRewrite(services.files, source, folder + configName, folder, services.codePage);
-    return current.ok() && current.value();
+    if (!current.ok() || !current.value()) return false;
+    // A file rewritten from a shorter default URL matches the program folder's file as well,
+    // and leads below the folder ("…\app/"): it counts only where it leads into the folder
+    // as connect judges it.
+    auto published = ReadPublishedConfig(services.files, folder, configName, services.codePage);
+    return published.ok() && published.value().addressesOfFolder > 0 &&
+           published.value().otherAddress.empty();
 }
 
 }  // namespace
@@ -86,7 +97,8 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
     status.installerPresent = installer.ok() && installer.value().kind == EntryKind::kFile;
     auto leftovers = FindLeftovers(files, folder);
     status.temporaryFiles = leftovers.ok() ? leftovers.value() : std::vector<std::wstring>();
-    status.installerCurrent = IsInstallerCurrent(services, folder, configName, comparison);
+    status.installerCurrent =
+        IsInstallerCurrent(services, folder, configName, comparison, status.installerNotComparable);
     status.installerComparedByContent = comparison == InstallerComparison::kContent;
     status.configCurrent = IsConfigCurrent(services, folder, configName);
     return status;

@@ -65,6 +65,7 @@ inline constexpr wchar_t kComparedByMetadata[] =
     L" (verglichen mit dem Programmverzeichnis nach Größe und Änderungszeit)";
 inline constexpr wchar_t kComparedByContent[] =
     L" (verglichen mit dem Programmverzeichnis Byte für Byte)";
+inline constexpr wchar_t kNotComparableBefore[] = L"unbekannt (nicht Byte für Byte vergleichbar: ";
 inline constexpr wchar_t kStatusTemporaryFiles[] = L"Temporäre Dateien:      ";
 inline constexpr wchar_t kTemporaryFilesAfter[] =
     L" (von abgebrochenen Läufen; der nächste setup oder extract entfernt sie)";

@@ -80,6 +80,12 @@ class ComparingOutput final : public OutputFile {
     bool differs_ = false;
 };
 
+// The system's description of a failure to open a file does not say which one.
+Error Naming(Error error, const std::wstring& path) {
+    error.description += L": \"" + path + L"\"";
+    return error;
+}
+
 std::size_t CountOccurrences(std::string_view text, std::string_view part) {
     std::size_t count = 0;
     for (std::size_t at = FindBytes(text, part); at != std::string_view::npos;
@@ -188,9 +194,9 @@ Result<bool> IsCurrentRewrite(FileSystem& files, const std::wstring& source,
 Result<bool> HaveSameContent(FileSystem& files, const std::wstring& first,
                              const std::wstring& second) {
     auto firstFile = files.OpenForReading(first);
-    if (!firstFile.ok()) return firstFile.error();
+    if (!firstFile.ok()) return Naming(firstFile.error(), first);
     auto secondFile = files.OpenForReading(second);
-    if (!secondFile.ok()) return secondFile.error();
+    if (!secondFile.ok()) return Naming(secondFile.error(), second);
     const auto firstBlock = std::make_unique<char[]>(kCompareBlock);
     const auto secondBlock = std::make_unique<char[]>(kCompareBlock);
     for (;;) {

@@ -35,7 +35,7 @@ Result<bool> IsCurrentRewrite(FileSystem& files, const std::wstring& source,
                               unsigned codePage);
 
 // Whether two files hold the same bytes. Reads each once, in large blocks, and stops at the
-// first difference.
+// first difference. A file that cannot be opened is named in the failure.
 Result<bool> HaveSameContent(FileSystem& files, const std::wstring& first,
                              const std::wstring& second);
 
