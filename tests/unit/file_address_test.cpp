@@ -140,8 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A spelling of the folder that compares unlike it by name (a link to it) leads into it when
 // it is the same folder by identity; its own spelling is what the file gives.
 TEST_F(AddressFolderTest, AnotherSpellingOfTheSameFolderLeadsIntoIt) {
+    std::error_code error;
     std::filesystem::create_directory_symlink(root_.Native(L"Software Updates"),
-                                              root_.Native(L"Link"));
+                                              root_.Native(L"Link"), error);
+    if (error) GTEST_SKIP() << "no link to a folder can be made here: " << error.message();
     WriteConfig(L"URL=file://{P}Link\\");
     auto config = ReadPublishedConfig(*files_, folder_, L"update.ini", kCodePageUtf8);
     ASSERT_TRUE(config.ok());
