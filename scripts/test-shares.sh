@@ -8,6 +8,8 @@
 #                         slow, as over a busy network; only where FUSE can be mounted
 #   \\stalledserver\updates  the same, but each listing of a folder takes 4 s, as on a server
 #                         that is slow to answer: Wine lists the folder to create a new file
+#   \\smallserver\updates  a tmpfs of 256 KiB, a share whose disk is full for a large
+#                         installer; only where it can be mounted (root)
 # "up" makes them (safe to run again), "down" unmounts and removes them.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
@@ -26,7 +28,7 @@ down() {
             fusermount -uz "$mount" 2>/dev/null || umount -l "$mount"
         fi
     done
-    rm -rf "$unc/lanserver" "$unc/slowserver" "$unc/stalledserver" "$shares"
+    rm -rf "$unc/lanserver" "$unc/slowserver" "$unc/stalledserver" "$unc/smallserver" "$shares"
 }
 
 # Mounts a slow share as \\$1\updates; the rest are slow_share.py's delays.
@@ -49,8 +51,21 @@ mount_slow() {
     ln -sfn "$mount" "$unc/$server/updates"
 }
 
+# Mounts a small tmpfs as \\smallserver\updates.
+mount_small() {
+    local mount="$shares/smallserver-mount"
+    mkdir -p "$mount" "$unc/smallserver"
+    if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=256k,mode=0777 tmpfs "$mount"; then
+        echo "test-shares: no tmpfs could be mounted (needs root): the tests on" \
+            "\\\\smallserver\\updates are skipped"
+        return
+    fi
+    ln -sfn "$mount" "$unc/smallserver/updates"
+}
+
 up() {
     down
+    mount_small
     if ! fuse_usable; then
         mkdir -p "$shares/lanserver-backing" "$unc/lanserver"
         ln -sfn "$shares/lanserver-backing" "$unc/lanserver/updates"

@@ -21,11 +21,6 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& find, const std::
     return text;
 }
 
-// Whether the field holds nothing but blanks: no folder to find a problem with.
-bool TrimmedEmpty(const std::wstring& text) {
-    return text.find_first_not_of(L" \t") == std::wstring::npos;
-}
-
 }  // namespace
 
 frmQuorvane::frmQuorvane(View& view, std::wstring argumentText, Services services)
@@ -96,7 +91,7 @@ bool frmQuorvane::TakeProbeOutcome() {
     if (!outcome || outcome->folder != NormalizeFolder(view_.FolderText())) return false;
     state_.UpdateFolder = outcome->folder;
     state_.FolderWritable = !outcome->failure;
-    const bool typed = !TrimmedEmpty(view_.FolderText());
+    const bool typed = !IsBlankFolder(view_.FolderText());
     view_.ShowFolderProblem(outcome->failure && typed ? outcome->failure->description : L"");
     return true;
 }
@@ -144,14 +139,6 @@ void frmQuorvane::Finish(const CommandOutcome& outcome) {
     }
 }
 
-bool frmQuorvane::RefuseRelativeFolder() {
-    if (services_.files.IsFullPath(state_.UpdateFolder)) return false;
-    view_.ShowMessage(texts::kNotFullPathBefore + state_.UpdateFolder + texts::kNotFullPathAfter,
-                      MessageIcon::kExclamation, texts::kDefaultTitle);
-    view_.FocusFolderField();
-    return true;
-}
-
 void frmQuorvane::RunCommand(CommandOutcome (*command)(const CommandContext&)) {
     copy_ = std::make_shared<CopyMonitor>();
     CommandContext context = CommandContextNow();
@@ -192,7 +179,7 @@ void frmQuorvane::cmdCancelCopy_Click() {
 }
 
 void frmQuorvane::cmdSetup_Click() {
-    if (!state_.FolderWritable || RefuseRelativeFolder()) return;
+    if (!state_.FolderWritable) return;
     RunCommand(SetUpLocalServer);
 }
 
@@ -200,9 +187,9 @@ void frmQuorvane::cmdReset_Click() { Finish(ResetToInternet(CommandContextNow())
 
 void frmQuorvane::cmdCopy_Click() {
     // Until the first tick the button is enabled whatever the folder; a folder that the last
-    // probe did not pass (the empty field gives "\", the root of the current drive) is no
-    // target for the installer.
-    if (!state_.FolderWritable || RefuseRelativeFolder()) return;
+    // probe did not pass (the empty field gives "\", the root of the current drive; a relative
+    // one the window's current folder) is no target for the installer.
+    if (!state_.FolderWritable) return;
     RunCommand(ExtractInstaller);
 }
 

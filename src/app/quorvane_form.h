@@ -63,9 +63,6 @@ class frmQuorvane {
     bool TakeProbeOutcome();
     void RefreshButtons();
     void ReadInstallerName();
-    // Shows why the folder cannot be a target and returns true when it is not a full path:
-    // the window's current folder is no place that the user chose.
-    bool RefuseRelativeFolder();
     // Starts set-up or extract off the window's thread.
     void RunCommand(CommandOutcome (*command)(const CommandContext&));
     // Shows the outcome of a command and closes the window when it succeeded.

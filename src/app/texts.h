@@ -14,11 +14,6 @@ inline constexpr wchar_t kUsage[] =
     L"Bitte verwenden Sie die folgende Syntax für den Programm-Aufruf: \r\n\r\n"
     L"  \"Tarnwick <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile>\"";
 
-inline constexpr wchar_t kNotFullPathBefore[] = L"Der Pfad \"";
-inline constexpr wchar_t kNotFullPathAfter[] =
-    L"\" ist kein vollständiger Pfad. Bitte geben Sie das Verzeichnis mit Laufwerk oder "
-    L"Server an, zum Beispiel \\\\Server\\Freigabe\\Updates oder D:\\Updates.";
-
 inline constexpr wchar_t kInstallerMarker[] = L"<UPDATE_EXE>";
 
 inline constexpr wchar_t kFrameCaption[] = L"Update Server einrichten";

@@ -92,8 +92,14 @@ bool Is(const Call& call, const CommandShape& shape) {
            call.words.size() == shape.arguments + 1;
 }
 
+// Set-up, extract or connect with a folder of blanks and quotes only: no folder at all.
+bool LacksFolder(const Call& call) {
+    const bool takesFolder = Is(call, kSetup) || Is(call, kExtract) || Is(call, kConnect);
+    return takesFolder && IsBlankFolder(call.words.back());
+}
+
 bool IsWellFormed(const Call& call) {
-    if (!call.wellFormed) return false;
+    if (!call.wellFormed || LacksFolder(call)) return false;
     for (const std::wstring& word : call.words) {
         if (word.empty()) return false;
     }
@@ -237,6 +243,7 @@ int RunCall(const std::vector<std::wstring>& arguments, const Services& services
     }
     const Call call = Parse(arguments);
     if (!IsWellFormed(call)) {
+        if (LacksFolder(call)) errors.Write(texts::kFolderMissing);
         errors.Write(texts::kToolUsage);
         return kToolWrongUsage;
     }

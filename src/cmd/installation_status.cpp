@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cmd/tool_texts.h"
+#include "server/printable_name.h"
 
 namespace tarnwick {
 namespace {
@@ -106,8 +107,9 @@ std::wstring StatusAsText(const InstallationStatus& status) {
     }
     if (status.installerPresent) {
         text += texts::kStatusInstaller;
-        text += status.installerFileName.value_or(L"").empty() ? texts::kUnknown
-                                                               : *status.installerFileName;
+        text += status.installerFileName.value_or(L"").empty()
+                    ? texts::kUnknown
+                    : PrintableName(*status.installerFileName);
         text += L", " + std::wstring(*status.installerPresent ? texts::kPresent : texts::kMissing) +
                 kLineEnd;
     }
@@ -121,6 +123,10 @@ std::wstring StatusAsText(const InstallationStatus& status) {
         text += status.installerComparedByContent ? texts::kComparedByContent
                                                   : texts::kComparedByMetadata;
         text += kLineEnd;
+    }
+    if (!status.installerNotComparable.empty()) {
+        text += texts::kStatusInstallerCurrent + std::wstring(texts::kNotComparableBefore) +
+                status.installerNotComparable + L")" + kLineEnd;
     }
     if (status.temporaryFiles) {
         std::vector<std::wstring> removable;

@@ -28,6 +28,8 @@ struct InstallationStatus {
     // with: whether the folder holds what set-up would publish from it now.
     std::optional<bool> installerCurrent;
     bool installerComparedByContent = false;  // else by size and last-write time
+    // Why the installers could not be compared byte for byte, when they could not.
+    std::wstring installerNotComparable;
     std::optional<bool> configCurrent;
     // Only for a local update folder: why a configuration file that is there cannot be read,
     // why the lock file keeps set-up and extract out, and which of the temporary files stay

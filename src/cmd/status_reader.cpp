@@ -53,10 +53,11 @@ std::wstring LockFileProblemOf(FileSystem& files, const std::wstring& folder) {
 }
 
 // Whether the folder holds the installer that set-up would copy from the program folder now;
-// nothing when the program folder has none to compare with.
+// nothing when the program folder has none to compare with, or when a byte-for-byte
+// comparison cannot read one of the two (`why` says so then).
 std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstring& folder,
                                        const std::wstring& configName,
-                                       InstallerComparison comparison) {
+                                       InstallerComparison comparison, std::wstring& why) {
     FileSystem& files = services.files;
     auto name =
         ReadInstallerNameFrom(files, services.programFolder + configName, services.codePage);
@@ -74,7 +75,11 @@ std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstr
         return IsSameWriteTime(publishedFacts.value().lastWrite, sourceFacts.value().lastWrite);
     }
     auto same = HaveSameContent(files, source, published);
-    return same.ok() && same.value();
+    if (!same.ok()) {
+        why = same.error().description;
+        return std::nullopt;
+    }
+    return same.value();
 }
 
 // Whether the folder's configuration file is what set-up would write now; nothing when the
@@ -86,7 +91,13 @@ std::optional<bool> IsConfigCurrent(const Services& services, const std::wstring
     if (!Exists(services.files, source)) return std::nullopt;
     auto current =
         IsCurrentRewrite(services.files, source, folder + configName, folder, services.codePage);
-    return current.ok() && current.value();
+    if (!current.ok() || !current.value()) return false;
+    // A file rewritten from a shorter default URL matches the program folder's file as well,
+    // and leads below the folder ("…\app/"): it counts only where it leads into the folder
+    // as connect judges it.
+    auto published = ReadPublishedConfig(services.files, folder, configName, services.codePage);
+    return published.ok() && published.value().addressesOfFolder > 0 &&
+           published.value().otherAddress.empty();
 }
 
 }  // namespace
@@ -121,7 +132,8 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
     status.temporaryFiles = leftovers.ok() ? leftovers.value() : std::vector<std::wstring>();
     status.temporaryFilesKept = KeptLeftovers(files, folder, *status.temporaryFiles);
     status.lockFileProblem = LockFileProblemOf(files, folder);
-    status.installerCurrent = IsInstallerCurrent(services, folder, configName, comparison);
+    status.installerCurrent =
+        IsInstallerCurrent(services, folder, configName, comparison, status.installerNotComparable);
     status.installerComparedByContent = comparison == InstallerComparison::kContent;
     status.configCurrent = IsConfigCurrent(services, folder, configName);
     return status;

@@ -38,6 +38,10 @@ inline constexpr wchar_t kToolUsage[] =
     L"\r\n"
     L"Rückgabewerte: 0 Erfolg, 1 Befehl oder Prüfung fehlgeschlagen, 2 falscher Aufruf.\r\n";
 
+// Before the usage text when the folder is blank.
+inline constexpr wchar_t kFolderMissing[] =
+    L"Das Verzeichnis fehlt: <Verzeichnis> ist leer.\r\n\r\n";
+
 inline constexpr wchar_t kFolderNotWritableBefore[] = L"Im Verzeichnis \"";
 inline constexpr wchar_t kFolderNotWritableMiddle[] = L"\" können keine Dateien angelegt werden: ";
 inline constexpr wchar_t kWaitingForFolderBefore[] = L"In das Verzeichnis \"";
@@ -61,6 +65,7 @@ inline constexpr wchar_t kComparedByMetadata[] =
     L" (verglichen mit dem Programmverzeichnis nach Größe und Änderungszeit)";
 inline constexpr wchar_t kComparedByContent[] =
     L" (verglichen mit dem Programmverzeichnis Byte für Byte)";
+inline constexpr wchar_t kNotComparableBefore[] = L"unbekannt (nicht Byte für Byte vergleichbar: ";
 inline constexpr wchar_t kStatusTemporaryFiles[] = L"Temporäre Dateien:      ";
 inline constexpr wchar_t kTemporaryFilesAfter[] =
     L" (von abgebrochenen Läufen; der nächste setup oder extract entfernt sie)";

@@ -11,4 +11,11 @@ inline constexpr wchar_t kUnexpectedError[] = L"Unerwarteter Fehler: ";
 
 inline constexpr wchar_t kProbeFileName[] = L"Dummy.txt";
 
+// Why a folder without a drive or server is no target: the current folder is no place that
+// the user chose.
+inline constexpr wchar_t kNotFullPathBefore[] = L"Der Pfad \"";
+inline constexpr wchar_t kNotFullPathAfter[] =
+    L"\" ist kein vollständiger Pfad. Bitte geben Sie das Verzeichnis mit Laufwerk oder "
+    L"Server an, zum Beispiel \\\\Server\\Freigabe\\Updates oder D:\\Updates";
+
 }  // namespace tarnwick::texts

@@ -16,6 +16,10 @@ Result<std::wstring> WriteProbe::CreateProbeFile(const std::wstring& folder) {
 
 Status WriteProbe::Check(const std::wstring& folder) {
     constexpr std::size_t kShortestFolder = 3;  // "C:\"
+    if (!files_.IsFullPath(folder)) {
+        return Error{own_error::kNotFullPath,
+                     texts::kNotFullPathBefore + folder + texts::kNotFullPathAfter};
+    }
     if (folder.size() < kShortestFolder) return SystemError(win32_error::kInvalidName);
     const auto leftover = leftovers_.find(folder);
     if (leftover != leftovers_.end()) {

@@ -13,7 +13,8 @@ class WriteProbe {
   public:
     explicit WriteProbe(FileSystem& files) : files_(files) {}
 
-    // `folder` ends in "\"; one shorter than 3 characters is not probed and not writable.
+    // `folder` ends in "\"; one shorter than 3 characters or without a drive or server (a
+    // relative one) is not probed and not writable.
     bool IsWritable(const std::wstring& folder) { return !Check(folder); }
     // Why no file can be created and deleted in `folder`; nothing when one can.
     Status Check(const std::wstring& folder);

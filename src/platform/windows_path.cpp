@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -74,6 +75,33 @@ bool IsUncPath(std::wstring_view path) {
     return !rest.empty() && !IsSeparator(rest.front());
 }
 
+bool IsTrimmedByWindows(wchar_t character) { return character == L'.' || character == L' '; }
+
+// A part of a resolved path: a name that a file or folder can have.
+bool IsPossibleName(std::wstring_view part) {
+    return !part.empty() && std::none_of(part.begin(), part.end(), IsForbiddenCharacter);
+}
+
+// The root of a path named as Windows does, "X:\", "\\server\share\" or "\", and where the
+// rest begins; nothing when it has none.
+std::optional<std::pair<std::wstring, std::size_t>> RootOf(const std::wstring& path) {
+    if (IsDrivePath(path)) return std::pair{path.substr(0, 3), std::size_t{3}};
+    if (path.rfind(L"\\\\", 0) != 0) {
+        if (path.empty() || path.front() != L'\\') return std::nullopt;
+        return std::pair{std::wstring(L"\\"), std::size_t{1}};
+    }
+    const std::size_t serverEnd = path.find(L'\\', 2);
+    if (serverEnd == std::wstring::npos) return std::nullopt;
+    const std::size_t shareEnd = std::min(path.find(L'\\', serverEnd + 1), path.size());
+    const std::wstring_view server = std::wstring_view(path).substr(2, serverEnd - 2);
+    const std::wstring_view share =
+        std::wstring_view(path).substr(serverEnd + 1, shareEnd - serverEnd - 1);
+    if (server == L"." || server == L"?" || !IsPossibleName(server) || !IsPossibleName(share)) {
+        return std::nullopt;
+    }
+    return std::pair{path.substr(0, shareEnd) + L'\\', std::min(shareEnd + 1, path.size())};
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::wstring_view name) {
@@ -100,6 +128,57 @@ bool IsFullWindowsPath(std::wstring_view path) {
         return IsDrivePath(path);
     }
     return IsDrivePath(path) || IsUncPath(path);
+}
+
+std::wstring NamedAsWindowsDoes(std::wstring_view text) {
+    std::wstring path(text);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    if (path.rfind(L"\\\\?\\", 0) == 0) {
+        path.erase(0, 4);
+        if (path.size() >= 4 && EqualsIgnoringAsciiCase(path.substr(0, 3), L"UNC") &&
+            path[3] == L'\\') {
+            path.replace(0, 4, L"\\\\");
+        }
+    }
+    std::wstring named;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(path.find(L'\\', start), path.size());
+        std::wstring_view part = std::wstring_view(path).substr(start, end - start);
+        if (part != L"." && part != L"..") {
+            while (!part.empty() && IsTrimmedByWindows(part.back())) part.remove_suffix(1);
+        }
+        named += part;
+        if (end == path.size()) return named;
+        named += L'\\';
+        start = end + 1;
+    }
+}
+
+std::optional<std::wstring> ResolveRootedPath(std::wstring_view text) {
+    const std::wstring path = NamedAsWindowsDoes(text);
+    const auto root = RootOf(path);
+    if (!root) return std::nullopt;
+    std::vector<std::wstring_view> parts;
+    bool endsInFolder = true;
+    for (std::size_t start = root->second; start < path.size();) {
+        const std::size_t end = std::min(path.find(L'\\', start), path.size());
+        const std::wstring_view part = std::wstring_view(path).substr(start, end - start);
+        endsInFolder = end < path.size() || part.empty() || part == L"." || part == L"..";
+        if (part == L"..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            if (!IsPossibleName(part)) return std::nullopt;
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::wstring resolved = root->first;
+    for (const std::wstring_view part : parts) {
+        resolved += part;
+        resolved += L'\\';
+    }
+    if (!parts.empty() && !endsInFolder) resolved.pop_back();
+    return resolved;
 }
 
 }  // namespace tarnwick

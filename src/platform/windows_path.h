@@ -1,6 +1,8 @@
 // Rules of Windows path syntax that Tarnwick applies to names and folders from outside.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tarnwick {
@@ -18,5 +20,17 @@ bool IsSameFileName(std::wstring_view first, std::wstring_view second);
 // A path that needs no current folder or drive: "X:\…", "\\server\share…", or either of
 // them behind "\\?\" ("\\?\X:\…", "\\?\UNC\server\share…"). "/" counts as "\".
 bool IsFullWindowsPath(std::wstring_view path);
+
+// The path as Windows names what it leads to: "/" as "\", without a "\\?\" or "\\?\UNC\"
+// prefix ("\\?\UNC\server\share" is "\\server\share"), and without the trailing dots and
+// blanks of its parts, which Windows drops ("C:\target.\" is "C:\target\"). "." and ".."
+// stay for whoever resolves the path.
+std::wstring NamedAsWindowsDoes(std::wstring_view path);
+
+// The path that Windows opens for `path`: named as above, doubled separators as one, "." and
+// ".." resolved (never above its root, as Windows does) and ending in "\" where `path` does.
+// Nothing when it has no root ("X:\", "\\server\share" or a leading "\") or a part that no
+// file name can hold (a wildcard, a quote, a control character, a ":").
+std::optional<std::wstring> ResolveRootedPath(std::wstring_view path);
 
 }  // namespace tarnwick

@@ -69,9 +69,10 @@ Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring
     return ScanInstallerName(*file.value(), codePage);
 }
 
-// Both files are staged before either takes its final name, so that a cancelled copy leaves
-// the folder exactly as it was. A failed installer copy still leaves the new configuration
-// file in place, as a failed set-up always has.
+// Both files are staged before either takes its final name, so that a set-up that fails
+// before both are complete (a cancelled or failed copy, a missing installer, no installer
+// entry) leaves the folder's earlier pair exactly as it was: workstations read the folder at
+// any time, and a configuration file naming an installer that is not there breaks them all.
 CommandOutcome SetUpLocalServer(const CommandContext& context) {
     const wchar_t* stage = texts::kStageConfigCopy;
     if (auto failure = CheckConfigName(context)) return SetupFailed(*failure, stage);
@@ -107,27 +108,22 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     auto installer = name.empty() ? Result<StagedFile>(NoInstaller())
                                   : StageCopy(context.files, context.programFolder + name,
                                               context.updateFolder, context.progress);
-    if (!installer.ok() && installer.error().code == own_error::kCancelled) {
-        return SetupFailed(installer.error(), texts::kStageInstallerCopy);
+    if (!installer.ok()) {
+        return SetupFailed(
+            NamingWhatIsMissing(context.files, installer.error(),
+                                {context.programFolder + name, context.updateFolder}),
+            texts::kStageInstallerCopy);
     }
     // Readers of the earlier pair are waited for before either file is replaced, so that a
     // reader who holds the installer until the wait ends leaves the earlier pair whole.
-    if (installer.ok()) {
-        if (auto failure = WaitUntilReplaceable(context.files, context.updateFolder + name,
-                                                context.inUseWaiting)) {
-            return SetupFailed(*failure, texts::kStageInstallerCopy);
-        }
+    if (auto failure = WaitUntilReplaceable(context.files, context.updateFolder + name,
+                                            context.inUseWaiting)) {
+        return SetupFailed(*failure, texts::kStageInstallerCopy);
     }
     if (auto failure = config.value().file.MoveTo(configPath, context.inUseWaiting)) {
         return SetupFailed(*failure, stage);
     }
     stage = texts::kStageInstallerCopy;
-    if (!installer.ok()) {
-        return SetupFailed(
-            NamingWhatIsMissing(context.files, installer.error(),
-                                {context.programFolder + name, context.updateFolder}),
-            stage);
-    }
     if (auto failure =
             installer.value().MoveTo(context.updateFolder + name, context.inUseWaiting)) {
         return SetupFailed(*failure, stage);

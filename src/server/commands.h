@@ -34,7 +34,8 @@ struct CommandOutcome {
 };
 
 // Rewrites the configuration file into the update folder, copies the installer beside it
-// and records the folder. A failure names the stage it happened in; nothing is undone.
+// and records the folder. A failure names the stage it happened in; one before both files are
+// complete leaves both earlier files in the folder as they were.
 // The names of both files must be plain file names and what stands at them in either folder
 // a file or nothing; anything else is refused before it is written or copied.
 CommandOutcome SetUpLocalServer(const CommandContext& context);

@@ -8,20 +8,31 @@
 #include "platform/windows_path.h"
 #include "server/byte_search.h"
 #include "server/config_rewrite.h"
+#include "server/file_address.h"
 #include "server/installer_entry.h"
 #include "server/line_reader.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr std::wstring_view kFileScheme = L"file://";
-// Where an address ends in the text around it: a blank, a quote or a markup bracket.
-constexpr wchar_t kAddressEnds[] = L" \t\"'<>";
 constexpr std::size_t kCompareBlock = 1024 * 1024;
 
-bool LeadsInto(std::wstring_view address, std::wstring_view folder) {
-    return address.size() >= folder.size() &&
-           IsSameFileName(address.substr(0, folder.size()), folder);
+// The folder that `address` leads into, as the address spells it once resolved, when that is
+// `folder`: the same name, or another spelling of the same folder (found by identity).
+std::optional<std::wstring> FolderReachedBy(FileSystem& files, std::wstring_view address,
+                                            const std::wstring& folder) {
+    const auto resolved = ResolveFileAddress(address);
+    // A path without a drive or server leads wherever the reader happens to stand.
+    if (!resolved || !files.IsFullPath(*resolved)) return std::nullopt;
+    const std::vector<std::wstring> candidates = FoldersOfAddress(*resolved);
+    for (const std::wstring& candidate : candidates) {
+        if (IsSameFileName(candidate, folder)) return candidate;
+    }
+    for (const std::wstring& candidate : candidates) {
+        auto same = files.IsSameFolder(candidate, folder);
+        if (same.ok() && same.value()) return candidate;
+    }
+    return std::nullopt;
 }
 
 // Reads until `buffer` holds `wanted` bytes or the file ends; returns how many it holds.
@@ -68,6 +79,12 @@ class ComparingOutput final : public OutputFile {
     std::string buffer_;
     bool differs_ = false;
 };
+
+// The system's description of a failure to open a file does not say which one.
+Error Naming(Error error, const std::wstring& path) {
+    error.description += L": \"" + path + L"\"";
+    return error;
+}
 
 std::size_t CountOccurrences(std::string_view text, std::string_view part) {
     std::size_t count = 0;
@@ -138,16 +155,9 @@ Result<PublishedConfig> ReadPublishedConfig(FileSystem& files, const std::wstrin
             config.installerName = std::move(*value);
         }
         const std::wstring text = DecodeText(codePage, line);
-        for (std::size_t at = text.find(kFileScheme); at != std::wstring::npos;
-             at = text.find(kFileScheme, at + kFileScheme.size())) {
-            const std::size_t end = text.find_first_of(kAddressEnds, at);
-            const std::wstring_view address =
-                std::wstring_view(text).substr(at, end == std::wstring::npos ? end : end - at);
-            const std::wstring_view path = address.substr(kFileScheme.size());
-            if (LeadsInto(path, folder)) {
-                if (config.addressesOfFolder++ == 0) {
-                    config.folderAsWritten = path.substr(0, folder.size());
-                }
+        for (const std::wstring_view address : FileAddressesIn(text)) {
+            if (auto reached = FolderReachedBy(files, address, folder)) {
+                if (config.addressesOfFolder++ == 0) config.folderAsWritten = std::move(*reached);
             } else if (config.otherAddress.empty()) {
                 config.otherAddress = address;
             }
@@ -184,9 +194,9 @@ Result<bool> IsCurrentRewrite(FileSystem& files, const std::wstring& source,
 Result<bool> HaveSameContent(FileSystem& files, const std::wstring& first,
                              const std::wstring& second) {
     auto firstFile = files.OpenForReading(first);
-    if (!firstFile.ok()) return firstFile.error();
+    if (!firstFile.ok()) return Naming(firstFile.error(), first);
     auto secondFile = files.OpenForReading(second);
-    if (!secondFile.ok()) return secondFile.error();
+    if (!secondFile.ok()) return Naming(secondFile.error(), second);
     const auto firstBlock = std::make_unique<char[]>(kCompareBlock);
     const auto secondBlock = std::make_unique<char[]>(kCompareBlock);
     for (;;) {

@@ -13,13 +13,16 @@ namespace tarnwick {
 // What the configuration file in a published folder says.
 struct PublishedConfig {
     std::size_t addressesOfFolder = 0;  // "file://" addresses that lead into the folder
-    std::wstring folderAsWritten;       // the folder as the first of them spells it
+    std::wstring folderAsWritten;       // the folder as the first of them spells it, resolved
     std::wstring otherAddress;          // the first "file://" address that does not; or empty
     std::wstring installerName;         // the value of the last installer entry; or empty
 };
 
-// Reads `folder` + `configName`. An address leads into the folder when it starts with it,
-// compared as Windows compares names.
+// Reads `folder` + `configName` (`folder` a full path ending in "\"). The "file://" addresses
+// outside comment lines are resolved as Windows resolves a path (see file_address.h); one
+// leads into the folder when it names the folder or a file in it, by name as Windows
+// compares names or, spelled otherwise, as the same folder by identity. A folder below it
+// is elsewhere, as is an address without a drive or server.
 Result<PublishedConfig> ReadPublishedConfig(FileSystem& files, const std::wstring& folder,
                                             const std::wstring& configName, unsigned codePage);
 
@@ -32,7 +35,7 @@ Result<bool> IsCurrentRewrite(FileSystem& files, const std::wstring& source,
                               unsigned codePage);
 
 // Whether two files hold the same bytes. Reads each once, in large blocks, and stops at the
-// first difference.
+// first difference. A file that cannot be opened is named in the failure.
 Result<bool> HaveSameContent(FileSystem& files, const std::wstring& first,
                              const std::wstring& second);
 

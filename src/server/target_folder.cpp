@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/windows_path.h"
+
 namespace tarnwick {
 namespace {
 
@@ -21,10 +23,19 @@ std::wstring NormalizeFolder(std::wstring_view typed) {
     }
     std::wstring folder(text);
     std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    if (folder.find_first_not_of(L'\\') == std::wstring::npos) {
+        return folder.empty() ? L"\\" : folder;
+    }
+    const std::wstring named = ResolveRootedPath(folder).value_or(NamedAsWindowsDoes(folder));
+    // A text that names nothing once Windows' rules drop its dots ("...") stays as it was.
+    if (named.find_first_not_of(L'\\') != std::wstring::npos) folder = named;
     const auto last = folder.find_last_not_of(L'\\');
-    if (last == std::wstring::npos) return folder.empty() ? L"\\" : folder;
     folder.erase(last + 1);
     return folder + L'\\';
+}
+
+bool IsBlankFolder(std::wstring_view typed) {
+    return typed.find_first_not_of(L" \t\"") == std::wstring_view::npos;
 }
 
 }  // namespace tarnwick

@@ -117,10 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SetupFailure{"ConfigMissing", nullptr, true, false, ERROR_FILE_NOT_FOUND,
                                    kStageConfig, L"", kConfigName},
                       SetupFailure{"NoInstallerEntry", kConfigWithoutEntry, true, false,
-                                   kNoInstallerCode, kStageInstaller, L"DemoUpdate.ini", nullptr},
+                                   kNoInstallerCode, kStageInstaller, L"", nullptr},
                       SetupFailure{"InstallerMissing", kConfigWithEntry, false, false,
-                                   ERROR_FILE_NOT_FOUND, kStageInstaller, L"DemoUpdate.ini",
-                                   kInstallerName},
+                                   ERROR_FILE_NOT_FOUND, kStageInstaller, L"", kInstallerName},
                       SetupFailure{"TargetConfigReadOnly", kConfigWithEntry, true, true,
                                    ERROR_ACCESS_DENIED, kStageConfig, L"DemoUpdate.ini", nullptr}),
     [](const auto& parameter) { return std::string(parameter.param.name); });

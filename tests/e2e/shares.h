@@ -12,6 +12,9 @@ namespace tarnwick::e2e {
 inline constexpr wchar_t kLanShare[] = L"\\\\lanserver\\updates";
 inline constexpr wchar_t kSlowShare[] = L"\\\\slowserver\\updates";
 inline constexpr wchar_t kStalledShare[] = L"\\\\stalledserver\\updates";
+inline constexpr wchar_t kSmallShare[] = L"\\\\smallserver\\updates";
+inline constexpr char kNoSmallShare[] =
+    "no \\\\smallserver\\updates: its tmpfs needs root to be mounted (scripts/test-shares.sh)";
 inline constexpr char kNoSlowShare[] =
     "no \\\\slowserver\\updates: FUSE needs root, /dev/fuse and python3-fusepy "
     "(scripts/test-shares.sh)";

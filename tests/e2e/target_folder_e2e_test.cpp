@@ -223,21 +223,17 @@ TEST_F(TargetFolderTest, TheCommandLineResolvesAndCleansTheFolder) {
 }
 
 // The window's current folder is none that the user chose: a folder that is not a full path
-// is refused at the click, the field keeps what was typed, and nothing is written. A path as
-// Explorer copies it, in quotes, or with blanks and "/" works.
+// never enables set-up or extract, and the field keeps what was typed. A path as Explorer
+// copies it, in quotes, or with blanks and "/" works.
 TEST_F(TargetFolderTest, TheWindowRefusesARelativeFolderAndTakesACopiedPath) {
     target_.MakeSubfolder(L"out");
     auto process = StartWindowIn(target_.Path(), kConfigWithEntry);
     const std::wstring rooted = target_.Path().substr(2);  // "\users\…", without its drive
-    for (const std::wstring& typed : {std::wstring(L"out"), rooted}) {
-        const MessageBoxContent box = TypeAndClick(*process, typed, kCmdSetup);
-        std::wstring shown = typed;
-        if (shown.back() != L'\\') shown += L'\\';
-        EXPECT_EQ(box.text, L"Der Pfad \"" + shown +
-                                L"\" ist kein vollständiger Pfad. Bitte geben Sie das Verzeichnis "
-                                L"mit Laufwerk oder Server an, zum Beispiel "
-                                L"\\\\Server\\Freigabe\\Updates oder D:\\Updates.");
-        EXPECT_EQ(box.icon, BoxIcon::kExclamation);
+    for (const std::wstring& typed :
+         {std::wstring(L"out"), std::wstring(L"."), std::wstring(L".."), rooted}) {
+        process->Type(kTxtUpdateFolder, typed);
+        Sleep(1500);  // three ticks of the probe
+        EXPECT_TRUE(process->WaitForSetUpAndExtract(false, false)) << Utf8(typed);
         EXPECT_EQ(process->Text(kTxtUpdateFolder), typed);
         EXPECT_FALSE(process->HasEnded());
     }

@@ -95,8 +95,7 @@ TEST_F(ToolTest, FailuresGoToStandardErrorWithExitCodeOne) {
          L""},
         {"no installer entry", [&] { Prepare(kConfigWithoutEntry); },
          [&] { return Setup(target_.Path()); },
-         std::wstring(kNoInstallerReason) + L" (Kopieren der Update-Datei).\r\n",
-         L"DemoUpdate.ini"},
+         std::wstring(kNoInstallerReason) + L" (Kopieren der Update-Datei).\r\n", L""},
         {"installer missing", [&] { Prepare(kConfigWithEntry, false); },
          [&] { return Extract(target_.Path()); },
          L"Fehler beim Extrahieren der Installationsdatei (" +

@@ -16,6 +16,7 @@ namespace {
 using testing::CallLog;
 using testing::FakeSettingsStore;
 using testing::FaultyFileSystem;
+using testing::Operation;
 using testing::TempFolder;
 
 constexpr unsigned kWindows1252 = 1252;
@@ -175,11 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                                        win32_error::kFileNotFound, kStageConfig, L"", false,
                                        Missing::kProgramConfig},
                       SetupFailureCase{"NoInstallerEntry", kConfigWithoutEntry, true, false, false,
-                                       0, own_error::kNoInstaller, kStageInstaller, L"update.ini",
-                                       false},
+                                       0, own_error::kNoInstaller, kStageInstaller, L"", false},
                       SetupFailureCase{"InstallerMissing", kConfigWithEntry, false, false, false, 0,
-                                       win32_error::kFileNotFound, kStageInstaller, L"update.ini",
-                                       false, Missing::kProgramInstaller},
+                                       win32_error::kFileNotFound, kStageInstaller, L"", false,
+                                       Missing::kProgramInstaller},
                       SetupFailureCase{"TargetConfigReadOnly", kConfigWithEntry, true, true, false,
                                        0, win32_error::kAccessDenied, kStageConfig, L"update.ini",
                                        false},
@@ -192,6 +192,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SetupFailureCase{"SecondSettingFails", kConfigWithEntry, true, false, false,
                                        2, win32_error::kAccessDenied, kStageInstaller,
                                        L"setup.exe update.ini", true}),
+    testing::CaseName());
+
+// A set-up that fails before both files are complete publishes neither: the folder keeps
+// its earlier pair byte for byte, which workstations go on reading.
+struct EarlierPairCase {
+    const char* name;
+    std::string config;  // in the program folder
+    bool installerThere;
+    std::uint32_t copyFailure;  // of the installer copy; 0: none
+    std::uint32_t code;
+    Missing missing;
+};
+
+class EarlierPairTest : public CommandsTest,
+                        public ::testing::WithParamInterface<EarlierPairCase> {};
+
+TEST_P(EarlierPairTest, StaysWhenTheInstallerFails) {
+    const EarlierPairCase& scenario = GetParam();
+    program_.Write(kConfig, scenario.config);
+    if (scenario.installerThere) program_.Write(kInstaller, kInstallerBytes);
+    target_.Write(kConfig, "earlier config");
+    target_.Write(kInstaller, "earlier installer");
+    if (scenario.copyFailure != 0) files_.FailAt(Operation::kCopy, 1, scenario.copyFailure);
+
+    const CommandOutcome outcome = SetUpLocalServer(Context());
+
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.message, Reason(scenario.code) + Naming(scenario.missing) + kStageInstaller);
+    EXPECT_EQ(target_.Listing(), L"setup.exe update.ini");
+    EXPECT_EQ(target_.Read(kConfig), "earlier config");
+    EXPECT_EQ(target_.Read(kInstaller), "earlier installer");
+    EXPECT_EQ(settings_.values, UnchangedSettings());
+    EXPECT_EQ(files_.OpenFiles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, EarlierPairTest,
+    ::testing::Values(EarlierPairCase{"NoInstallerEntry", kConfigWithoutEntry, true, 0,
+                                      own_error::kNoInstaller, Missing::kNothing},
+                      EarlierPairCase{"InstallerMissing", kConfigWithEntry, false, 0,
+                                      win32_error::kFileNotFound, Missing::kProgramInstaller},
+                      EarlierPairCase{"DiskFull", kConfigWithEntry, true, win32_error::kDiskFull,
+                                      win32_error::kDiskFull, Missing::kNothing}),
     testing::CaseName());
 
 TEST_F(CommandsTest, SetUpAndExtractRefuseTheProgramFolder) {

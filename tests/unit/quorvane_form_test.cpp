@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/quorvane_form.h"
+#include "server/target_folder.h"
 #include "support/case_name.h"
 #include "support/fake_installation.h"
 
@@ -246,31 +247,31 @@ TEST_F(FormTest, ExtractBeforeTheFirstTickNeedsAProbedFolder) {
     EXPECT_EQ(target.Listing(), L"s.exe");
 }
 
-// The window's current folder is none that the user chose: a relative folder passes the
-// probe there but is refused at the click, and nothing is written.
-TEST_F(FormTest, ARelativeFolderIsRefusedAtTheClick) {
+// The window's current folder is none that the user chose: a folder that is not a full path
+// never enables the buttons, the field's tooltip says why, and a click writes nothing.
+TEST_F(FormTest, AFolderThatIsNotAFullPathEnablesNoButton) {
     program.Write(L"update.ini", "URL=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
     program.Write(L"s.exe", "installer");
     target.MakeSubfolder(L"out");
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(target.Native());
     frmQuorvane& form = Loaded();
-    TypeAndTick(form, L"out");
-    EXPECT_TRUE(view_.enabled[Button::kSetup]) << "the probe found it writable";
-    form.cmdSetup_Click();
-    form.cmdCopy_Click();
-    std::filesystem::current_path(before);
-    const std::wstring refusal =
-        L"Der Pfad \"out\\\" ist kein vollständiger Pfad. Bitte geben Sie das Verzeichnis mit "
-        L"Laufwerk oder Server an, zum Beispiel \\\\Server\\Freigabe\\Updates oder D:\\Updates.";
-    ASSERT_EQ(view_.messages.size(), 2u);
-    for (const auto& message : view_.messages) {
-        EXPECT_EQ(message.text, refusal);
-        EXPECT_EQ(message.icon, MessageIcon::kExclamation);
-        EXPECT_EQ(message.title, L"Updates konfigurieren");
+    for (const std::wstring typed : {L"out", L".", L"..", L"out\\..\\out"}) {
+        TypeAndTick(form, typed);
+        const std::wstring shown = NormalizeFolder(typed);
+        EXPECT_FALSE(view_.enabled[Button::kSetup]) << shown;
+        EXPECT_FALSE(view_.enabled[Button::kCopy]) << shown;
+        EXPECT_EQ(view_.folderProblem,
+                  L"Der Pfad \"" + shown +
+                      L"\" ist kein vollständiger Pfad. Bitte geben Sie das Verzeichnis mit "
+                      L"Laufwerk oder Server an, zum Beispiel \\\\Server\\Freigabe\\Updates oder "
+                      L"D:\\Updates");
+        form.cmdSetup_Click();
+        form.cmdCopy_Click();
     }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(view_.messages.empty());
     EXPECT_FALSE(view_.closed);
-    EXPECT_EQ(view_.folder, L"out") << "the field keeps what the user typed";
     EXPECT_EQ(target.Listing(), L"out");
     EXPECT_TRUE(std::filesystem::is_empty(target.Native(L"out")));
     EXPECT_TRUE(Store().values.empty());

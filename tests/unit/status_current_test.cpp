@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cmd/command_line_tool.h"
+#include "platform/utf8.h"
 #include "support/case_name.h"
 #include "support/fake_installation.h"
 #include "support/string_sink.h"
@@ -130,6 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      L"\"installerCurrent\":false,\"configCurrent\":false",
                      L"\"installerCurrent\":false,\"configCurrent\":false"},
+        // Set up with a default URL shorter than the file's, "…/app/" became "file://…\\app/":
+        // the rewrite matches the program folder's file but leads below the folder.
+        CurrencyCase{"ARewriteFromAShorterDefaultUrl",
+                     [](const TempFolder& program, const TempFolder& published) {
+                         program.Write(L"u.ini", "URL=http://u/app/\r\nServerFileName=s.exe\r\n");
+                         published.Write(L"u.ini", "URL=file://" +
+                                                       utf8::Encode(published.Path()).value() +
+                                                       "app/\r\nServerFileName=s.exe\r\n");
+                     },
+                     L"\"installerCurrent\":true,\"configCurrent\":false",
+                     L"\"installerCurrent\":true,\"configCurrent\":false"},
         CurrencyCase{"NothingInTheProgramFolderToCompareWith",
                      [](const TempFolder& program, const TempFolder&) {
                          std::filesystem::remove(program.Native(L"s.exe"));
@@ -209,6 +221,20 @@ TEST_F(StatusCurrencyTest, TheTextSaysHowTheInstallerWasCompared) {
         EXPECT_NE(output.text().find(expected), std::wstring::npos)
             << ::testing::PrintToString(output.text());
     }
+}
+
+// An installer entry with control characters (an escape sequence that would recolour a
+// console) shows them as U+FFFD, as every message does.
+TEST_F(StatusCurrencyTest, TheTextShowsControlCharactersOfTheInstallerEntryAsReplacements) {
+    Publish();
+    target.Write(L"u.ini", "URL=file://x\r\nServerFileName=s\x1b[31m\x7f.exe\r\n");
+    StringSink output;
+    StringSink errors;
+    EXPECT_EQ(RunCommandLineTool({L"status", L"A", L"B"}, MakeServices(), output, errors),
+              kToolSucceeded);
+    EXPECT_NE(output.text().find(L"Installationsprogramm:  s\uFFFD[31m\uFFFD.exe, fehlt\r\n"),
+              std::wstring::npos)
+        << ::testing::PrintToString(output.text());
 }
 
 }  // namespace

@@ -91,10 +91,68 @@ TEST(NormalizeFolderTest, AsTypedPastedOrPassed) {
         {L"\\", L"\\"},
         {L"\\\\", L"\\\\"},
         {L"//", L"\\\\"},
+        {L"C:\\target.", L"C:\\target\\"},
+        {L"C:\\a. \\b..\\", L"C:\\a\\b\\"},
+        {L"\\\\?\\C:\\Updates", L"C:\\Updates\\"},
+        {L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x\\"},
+        {L"//?/unc/server/share", L"\\\\server\\share\\"},
+        {L"C:\\x\\..\\y\\.\\z", L"C:\\y\\z\\"},
+        {L"C:\\x\\\\y", L"C:\\x\\y\\"},
+        {L"target.", L"target\\"},
+        {L".", L".\\"},
+        {L"..", L"..\\"},
+        {L"...", L"...\\"},
     };
     for (const auto& sample : cases) {
         EXPECT_EQ(NormalizeFolder(sample.typed), sample.folder)
             << ::testing::PrintToString(std::wstring(sample.typed));
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+TEST(NormalizeFolderTest, BlanksAndQuotesAloneAreNoFolder) {
+    for (const wchar_t* typed : {L"", L" ", L"\t", L"   \t ", L"\"\"", L" \" \" "}) {
+        EXPECT_TRUE(IsBlankFolder(typed)) << ::testing::PrintToString(std::wstring(typed));
+    }
+    for (const wchar_t* typed : {L".", L"\\", L"\" a\"", L"C:"}) {
+        EXPECT_FALSE(IsBlankFolder(typed)) << ::testing::PrintToString(std::wstring(typed));
+    }
+}
+
+TEST(ResolveRootedPathTest, AsWindowsOpensIt) {
+    const struct {
+        const wchar_t* path;
+        std::optional<std::wstring> resolved;
+    } cases[] = {
+        {L"C:\\Updates\\App\\", L"C:\\Updates\\App\\"},
+        {L"C:\\Updates\\update.xml", L"C:\\Updates\\update.xml"},
+        {L"C:/Updates//App/./x/../", L"C:\\Updates\\App\\"},
+        {L"C:\\Updates\\App\\..\\..\\..\\Other", L"C:\\Other"},
+        {L"C:\\Updates\\App\\..", L"C:\\Updates\\"},
+        {L"C:\\Updates. . \\App. \\", L"C:\\Updates\\App\\"},
+        {L"\\\\srv\\Software Updates\\App\\", L"\\\\srv\\Software Updates\\App\\"},
+        {L"\\\\srv\\share\\..\\other\\", L"\\\\srv\\share\\other\\"},
+        {L"\\\\?\\C:\\x\\", L"C:\\x\\"},
+        {L"\\\\?\\UNC\\srv\\share\\x", L"\\\\srv\\share\\x"},
+        {L"\\\\srv\\share", L"\\\\srv\\share\\"},
+        {L"\\\\.\\C:\\x\\", std::nullopt},
+        {L"\\\\srv", std::nullopt},
+        {L"\\\\srv\\\\share", std::nullopt},
+        {L"relative\\x", std::nullopt},
+        {L"C:relative", std::nullopt},
+        {L"C:\\a*b\\", std::nullopt},
+        {L"C:\\a\\b:c", std::nullopt},
+        {L"C:\\a\\b\tc", std::nullopt},
+        {L"C:\\a\\b\"", std::nullopt},
+    };
+    for (const auto& sample : cases) {
+        EXPECT_EQ(ResolveRootedPath(sample.path), sample.resolved)
+            << ::testing::PrintToString(std::wstring(sample.path));
     }
 }
 

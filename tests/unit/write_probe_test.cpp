@@ -73,6 +73,13 @@ struct FieldCase {
     bool probed;  // a probe file was attempted
 };
 
+// "C:\" is a full path on Windows; the POSIX layer of the native tests knows no drives.
+#ifdef _WIN32
+constexpr bool kDriveIsFullPath = true;
+#else
+constexpr bool kDriveIsFullPath = false;
+#endif
+
 class ProbeFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
 std::wstring Expand(std::wstring text, const std::wstring& folder) {
@@ -103,17 +110,23 @@ TEST_P(ProbeFieldTest, TakesTheFieldCleanedAndEndingInOneBackslash) {
     EXPECT_EQ(folder.Listing(), L"");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, ProbeFieldTest,
-                         ::testing::Values(FieldCase{"Empty", L"", L"\\", false},
-                                           FieldCase{"OneCharacter", L"C", L"C\\", false},
-                                           FieldCase{"DriveOnly", L"C:", L"C:\\", true},
-                                           FieldCase{"WithoutBackslash", L"{T}", L"{T}\\", true},
-                                           FieldCase{"WithBackslash", L"{T}\\", L"{T}\\", true},
-                                           FieldCase{"BlanksAround", L" \t{T} ", L"{T}\\", true},
-                                           FieldCase{"CopiedAsPath", L"\"{T}\"", L"{T}\\", true},
-                                           FieldCase{"DoubledBackslash", L"{T}\\\\", L"{T}\\",
-                                                     true}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ProbeFieldTest,
+    ::testing::Values(FieldCase{"Empty", L"", L"\\", false},
+                      FieldCase{"OneCharacter", L"C", L"C\\", false},
+                      FieldCase{"DriveOnly", L"C:", L"C:\\", kDriveIsFullPath},
+                      FieldCase{"WithoutBackslash", L"{T}", L"{T}\\", true},
+                      FieldCase{"WithBackslash", L"{T}\\", L"{T}\\", true},
+                      FieldCase{"BlanksAround", L" \t{T} ", L"{T}\\", true},
+                      FieldCase{"CopiedAsPath", L"\"{T}\"", L"{T}\\", true},
+                      FieldCase{"DoubledBackslash", L"{T}\\\\", L"{T}\\", true},
+                      FieldCase{"TrailingDotsAndBlanks", L"{T}. .", L"{T}\\", true},
+                      FieldCase{"LongPathPrefix", L"\\\\?\\{T}", L"{T}\\", true},
+                      FieldCase{"Dot", L".", L".\\", false},
+                      FieldCase{"DotDot", L"..", L"..\\", false},
+                      FieldCase{"Relative", L"out", L"out\\", false},
+                      FieldCase{"QuotesOnly", L"\"\"", L"\\", false}),
+    testing::CaseName());
 
 }  // namespace
 }  // namespace tarnwick
