@@ -53,11 +53,6 @@ Result<StagedFile> StageCopy(FileSystem& files, const std::wstring& source,
 Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wstring& name,
                    const std::function<Status(OutputFile&)>& write);
 
-// Copies the whole file `source` to `folder` + `name`, telling `progress` how far it is.
-Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
-                  const std::wstring& name, const CopyProgress& progress,
-                  const Waiting& whileInUse = {});
-
 // The temporary files that runs killed before their end left in `folder`. Only a run that
 // holds the folder's lock may remove them: no live run is writing one then.
 Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder);
