@@ -100,7 +100,7 @@ TEST_P(KeyDuringRunTest, StartsNothingAndEndsNothingButTheRun) {
     const testing::TempFolder target(*slow);
     WriteEarlierPair(target);
     // Its copy takes seconds on the slow share, whatever the machine.
-    auto process = StartOn(target, 24 << 20);
+    auto process = StartOn(target, 16 << 20);
     process->PressAlt(L'f');
     Sleep(static_cast<DWORD>(delay));
     key.press(*process);
@@ -118,7 +118,7 @@ TEST_P(KeyDuringRunTest, StartsNothingAndEndsNothingButTheRun) {
     EXPECT_EQ(box.text, kSetupSucceeded);
     EXPECT_EQ(process->WaitForExit(), 0) << "one message, then the window closed";
     EXPECT_EQ(target.Listing(), L"DemoSetup.exe DemoUpdate.ini");
-    EXPECT_TRUE(target.Read(kInstallerName) == std::string(24 << 20, 'K'));
+    EXPECT_TRUE(target.Read(kInstallerName) == std::string(16 << 20, 'K'));
     EXPECT_EQ(Setting(L"LocalUpdateURL"), target.Path());
 }
 
@@ -198,7 +198,7 @@ TEST_F(BusyWindowTest, TheSessionsEndWaitsForTheRunOrCancelsIt) {
     if (!slow) GTEST_SKIP() << kNoSlowShare;
     const testing::TempFolder target(*slow);
     WriteEarlierPair(target);
-    auto process = StartOn(target, 24 << 20);
+    auto process = StartOn(target, 16 << 20);
     const auto querySession = [&] {
         DWORD_PTR mayEnd = 99;
         EXPECT_NE(SendMessageTimeoutW(process->Window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
