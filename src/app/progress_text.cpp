@@ -53,9 +53,7 @@ ProgressShown DescribeProgress(const RunMonitor::Snapshot& run,
     // Before the copy's first report its size is unknown; after its last the copy waits
     // until the file is on the medium.
     if (run.total == 0) return {0, texts::kProgressCopyStarting, true};
-    if (run.copied >= run.total) {
-        return {100, Megabytes(run.total) + texts::kProgressCopyFlushing, true};
-    }
+    if (run.copied >= run.total) return {100, texts::kProgressCopyFlushing, true};
     return {static_cast<int>(run.copied * 100 / run.total),
             CopyProgressText(run.copied, run.total, elapsed), true};
 }

@@ -46,9 +46,8 @@ inline constexpr wchar_t kProgressCheckingFolder[] = L"Das Verzeichnis wird gepr
 inline constexpr wchar_t kProgressWritingConfig[] = L"Die Konfigurationsdatei wird geschrieben …";
 inline constexpr wchar_t kProgressCopyStarting[] = L"Die Update-Datei wird kopiert …";
 inline constexpr wchar_t kProgressCopyFlushing[] =
-    L" MB kopiert, die Datei wird vollständig gespeichert …";
-inline constexpr wchar_t kProgressFinishing[] =
-    L"Die Dateien werden an ihren Platz gebracht, der Vorgang wird abgeschlossen …";
+    L"Die Update-Datei wird vollständig gespeichert …";
+inline constexpr wchar_t kProgressFinishing[] = L"Der Vorgang wird abgeschlossen …";
 inline constexpr wchar_t kProgressCancelling[] = L"Der Vorgang wird abgebrochen …";
 // Why the session's end waits while a run writes into the folder.
 inline constexpr wchar_t kShutdownBlockReason[] = L"Tarnwick kopiert gerade die Update-Datei.";

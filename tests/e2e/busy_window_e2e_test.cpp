@@ -176,8 +176,7 @@ TEST_F(BusyWindowTest, AFinishingRunCannotBeCancelled) {
     const HWND progress = process->WaitForProgressWindow();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(CanCancel(progress));
-    constexpr wchar_t kFinishing[] =
-        L"Die Dateien werden an ihren Platz gebracht, der Vorgang wird abgeschlossen …";
+    constexpr wchar_t kFinishing[] = L"Der Vorgang wird abgeschlossen …";
     ASSERT_TRUE(Eventually([&] { return ProgressText(progress) == kFinishing; }, kStalledRunPolls))
         << Utf8(ProgressText(progress));
     EXPECT_FALSE(CanCancel(progress));

@@ -240,8 +240,7 @@ TEST_F(WindowCommandTest, AFinishingRunCannotBeCancelled) {
     form.cmdSetup_Click();
     gate_->WaitForMoves(1);
     const testing::ShownProgress shown = ProgressAfterAMoment(form);
-    EXPECT_EQ(shown.text,
-              L"Die Dateien werden an ihren Platz gebracht, der Vorgang wird abgeschlossen …");
+    EXPECT_EQ(shown.text, L"Der Vorgang wird abgeschlossen …");
     EXPECT_FALSE(shown.cancellable);
     form.cmdCancelCopy_Click();
     form.cmdCancel_Click();
@@ -289,9 +288,9 @@ TEST(ProgressTextTest, NamesTheStageAndTheCopy) {
         {Snapshot{RunStage::kCopyingInstaller, 300000, 1000000, false}, 30,
          L"0,3 von 1,0 MB kopiert, noch etwa 5 Sekunden", true},
         {Snapshot{RunStage::kCopyingInstaller, 1000000, 1000000, false}, 100,
-         L"1,0 MB kopiert, die Datei wird vollständig gespeichert …", true},
+         L"Die Update-Datei wird vollständig gespeichert …", true},
         {Snapshot{RunStage::kFinishing, 1000000, 1000000, false}, 100,
-         L"Die Dateien werden an ihren Platz gebracht, der Vorgang wird abgeschlossen …", false},
+         L"Der Vorgang wird abgeschlossen …", false},
         {Snapshot{RunStage::kCopyingInstaller, 500000, 1000000, true}, 0,
          L"Der Vorgang wird abgebrochen …", false},
     };
