@@ -7,7 +7,9 @@
 #   \\slowserver\updates  the same kind of folder behind a FUSE file system whose writes are
 #                         slow, as over a busy network; only where FUSE can be mounted
 #   \\stalledserver\updates  the same, but each listing of a folder takes 4 s, as on a server
-#                         that is slow to answer: Wine lists the folder to create a new file
+#                         that is slow to answer: Wine lists the folder to create a new file;
+#                         while build/shares/stalledserver.stall exists, listings wait for
+#                         as long as it does
 #   \\smallserver\updates  a tmpfs of 256 KiB, a share whose disk is full for a large
 #                         installer; only where it can be mounted (root)
 # "up" makes them (safe to run again), "down" unmounts and removes them.
@@ -80,7 +82,7 @@ up() {
         ln -sfn "$shares/lanserver-backing" "$unc/lanserver/updates"
     fi
     mount_slow slowserver --write-delay 0.02
-    mount_slow stalledserver --list-delay 4
+    mount_slow stalledserver --list-delay 4 --stall-switch "$shares/stalledserver.stall"
 }
 
 "${1:?usage: test-shares.sh up|down}"

@@ -4,7 +4,7 @@ sleep, or that refuses writes, for tests of Tarnwick on a share that answers slo
 the user may only read.
 
     slow_share.py ROOT MOUNTPOINT [--read-delay S] [--write-delay S] [--list-delay S]
-                  [--read-only-switch PATH]
+                  [--read-only-switch PATH] [--stall-switch PATH]
 
 ROOT is passed through to MOUNTPOINT. Each read from a file sleeps --read-delay seconds, each
 write to one --write-delay seconds (the kernel hands over at most 128 KiB a write), each
@@ -12,7 +12,9 @@ listing of a folder --list-delay seconds. Wine lists the folder whenever it look
 that does not exist yet, as for every new file, and does so in the calling thread; a delay in
 the creation itself would stop Wine's server, and with it every Wine program, instead. While the file PATH exists, every change is refused with
 "access denied", as a share that grants its users read access only (root included, whom
-permission bits would not stop). Runs in the foreground until unmounted
+permission bits would not stop). While the file given by --stall-switch exists, every
+listing of a folder waits until it is removed: a server that stops answering for as long
+as a test wants. Runs in the foreground until unmounted
 (fusermount -u MOUNTPOINT).
 """
 import argparse
@@ -37,12 +39,14 @@ class SlowPassThrough(fusepy.Operations):
     # Setting one time alone reaches utimens (without it, libfuse drops the change).
     flag_utime_omit_ok = 1
 
-    def __init__(self, root, read_delay, write_delay, list_delay, read_only_switch):
+    def __init__(self, root, read_delay, write_delay, list_delay, read_only_switch,
+                 stall_switch):
         self.root = root
         self.read_delay = read_delay
         self.write_delay = write_delay
         self.list_delay = list_delay
         self.read_only_switch = read_only_switch
+        self.stall_switch = stall_switch
 
     def _full(self, path):
         return os.path.join(self.root, path.lstrip("/"))
@@ -73,6 +77,8 @@ class SlowPassThrough(fusepy.Operations):
 
     def readdir(self, path, fh):
         time.sleep(self.list_delay)
+        while self.stall_switch and os.path.exists(self.stall_switch):
+            time.sleep(0.1)
         return [".", ".."] + os.listdir(self._full(path))
 
     def statfs(self, path):
@@ -154,9 +160,11 @@ def main():
     parser.add_argument("--write-delay", type=float, default=0.0)
     parser.add_argument("--list-delay", type=float, default=0.0)
     parser.add_argument("--read-only-switch", default=None)
+    parser.add_argument("--stall-switch", default=None)
     arguments = parser.parse_args()
     operations = SlowPassThrough(arguments.root, arguments.read_delay, arguments.write_delay,
-                                 arguments.list_delay, arguments.read_only_switch)
+                                 arguments.list_delay, arguments.read_only_switch,
+                                 arguments.stall_switch)
     fusepy.FUSE(operations, arguments.mountpoint, foreground=True, big_writes=True)
 
 

@@ -1,5 +1,7 @@
 #include "app/progress_text.h"
 
+#include "app/texts.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +35,27 @@ std::wstring CopyProgressText(std::uint64_t copied, std::uint64_t total,
     if (copied == 0 || seconds <= 0) return text;
     const double rate = static_cast<double>(copied) / seconds;
     return text + L", " + TimeLeft(static_cast<double>(total - copied) / rate);
+}
+
+ProgressShown DescribeProgress(const RunMonitor::Snapshot& run,
+                               std::chrono::steady_clock::duration elapsed) {
+    if (run.cancelRequested) return {0, texts::kProgressCancelling, false};
+    switch (run.stage) {
+        case RunStage::kCheckingFolder:
+            return {0, texts::kProgressCheckingFolder, true};
+        case RunStage::kWritingConfig:
+            return {0, texts::kProgressWritingConfig, true};
+        case RunStage::kCopyingInstaller:
+            break;
+        case RunStage::kFinishing:
+            return {100, texts::kProgressFinishing, false};
+    }
+    // Before the copy's first report its size is unknown; after its last the copy waits
+    // until the file is on the medium.
+    if (run.total == 0) return {0, texts::kProgressCopyStarting, true};
+    if (run.copied >= run.total) return {100, texts::kProgressCopyFlushing, true};
+    return {static_cast<int>(run.copied * 100 / run.total),
+            CopyProgressText(run.copied, run.total, elapsed), true};
 }
 
 }  // namespace tarnwick

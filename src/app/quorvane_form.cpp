@@ -131,7 +131,12 @@ CommandContext frmQuorvane::CommandContextNow() {
 }
 
 void frmQuorvane::Finish(const CommandOutcome& outcome) {
-    view_.ShowMessage(outcome.message, outcome.icon, texts::kDefaultTitle);
+    // A cancel is the user's own wish, not a failure.
+    if (outcome.cancelled) {
+        view_.ShowMessage(texts::kCancelled, MessageIcon::kInformation, texts::kDefaultTitle);
+    } else {
+        view_.ShowMessage(outcome.message, outcome.icon, texts::kDefaultTitle);
+    }
     if (outcome.succeeded) {
         view_.CloseWindow();
     } else {
@@ -139,12 +144,19 @@ void frmQuorvane::Finish(const CommandOutcome& outcome) {
     }
 }
 
+void frmQuorvane::StartCommand(CommandOutcome (*command)(const CommandContext&)) {
+    if (state_.CommandUnderWay || !state_.FolderWritable) return;
+    state_.CommandUnderWay = true;
+    RunCommand(command);
+}
+
 void frmQuorvane::RunCommand(CommandOutcome (*command)(const CommandContext&)) {
-    copy_ = std::make_shared<CopyMonitor>();
+    run_ = std::make_shared<RunMonitor>();
     CommandContext context = CommandContextNow();
-    context.progress = [copy = copy_](std::uint64_t copied, std::uint64_t total) {
-        return copy->Report(copied, total);
+    context.progress = [run = run_](std::uint64_t copied, std::uint64_t total) {
+        return run->Report(copied, total);
     };
+    context.enterStage = [run = run_](RunStage stage) { return run->Enter(stage); };
     state_.CommandRunning = true;
     commandStarted_ = services_.clock();
     view_.SetBusy(true);
@@ -161,45 +173,73 @@ void frmQuorvane::command_Finished() {
     view_.HideProgress();
     view_.SetBusy(false);
     Finish(*outcome);
+    state_.CommandUnderWay = false;
 }
 
+// The progress window appears after a quiet moment, whatever the run is doing then, so that
+// a run that waits on a slow server can be watched and cancelled like a long copy.
 void frmQuorvane::progress_Timer() {
-    // A copy that ends well within a second shows nothing new.
     constexpr std::chrono::milliseconds kQuietTime{700};
     if (!state_.CommandRunning) return;
     const auto elapsed = services_.clock() - commandStarted_;
-    const auto [copied, total] = copy_->Progress();
-    if (elapsed < kQuietTime || total == 0) return;
-    view_.ShowProgress(static_cast<int>(copied * 100 / total),
-                       CopyProgressText(copied, total, elapsed));
+    if (elapsed < kQuietTime) return;
+    const ProgressShown shown = DescribeProgress(run_->Now(), elapsed);
+    view_.ShowProgress(shown.percent, shown.text, shown.cancellable);
 }
 
 void frmQuorvane::cmdCancelCopy_Click() {
-    if (state_.CommandRunning) copy_->RequestCancel();
+    if (state_.CommandRunning) run_->RequestCancel();
 }
 
-void frmQuorvane::cmdSetup_Click() {
-    if (!state_.FolderWritable) return;
-    RunCommand(SetUpLocalServer);
+void frmQuorvane::CloseOrCancel() {
+    if (state_.CommandRunning) {
+        run_->RequestCancel();
+        return;
+    }
+    // A message box or the picker of a command is open; the window closes only after it.
+    if (state_.CommandUnderWay) return;
+    view_.CloseWindow();
 }
 
-void frmQuorvane::cmdReset_Click() { Finish(ResetToInternet(CommandContextNow())); }
+void frmQuorvane::Form_QueryUnload() { CloseOrCancel(); }
 
-void frmQuorvane::cmdCopy_Click() {
-    // Until the first tick the button is enabled whatever the folder; a folder that the last
-    // probe did not pass (the empty field gives "\", the root of the current drive; a relative
-    // one the window's current folder) is no target for the installer.
-    if (!state_.FolderWritable) return;
-    RunCommand(ExtractInstaller);
+// Whatever the system does after the session's end, the run leaves no temporary file: it is
+// cancelled and waited for (a run already finishing completes its pair). Nothing is shown.
+void frmQuorvane::Form_EndSession() {
+    if (!state_.CommandRunning) return;
+    run_->RequestCancel();
+    commands_->WaitUntilFinished();
+    state_.CommandRunning = false;
+    state_.CommandUnderWay = false;
+    view_.HideProgress();
+    view_.SetBusy(false);
+    commands_->TakeOutcome();
 }
+
+void frmQuorvane::cmdSetup_Click() { StartCommand(SetUpLocalServer); }
+
+void frmQuorvane::cmdReset_Click() {
+    if (state_.CommandUnderWay) return;
+    state_.CommandUnderWay = true;
+    Finish(ResetToInternet(CommandContextNow()));
+    state_.CommandUnderWay = false;
+}
+
+// Until the first tick the extract button is enabled whatever the folder; a folder that the
+// last probe did not pass (the empty field gives "\", the root of the current drive) is no
+// target for the installer.
+void frmQuorvane::cmdCopy_Click() { StartCommand(ExtractInstaller); }
 
 void frmQuorvane::cmdBrowse_Click() {
+    if (state_.CommandUnderWay) return;
+    state_.CommandUnderWay = true;
     const std::wstring folder =
         ValueOrThrow(view_.PickFolder(texts::kWindowCaption, NormalizeFolder(view_.FolderText())));
+    state_.CommandUnderWay = false;
     if (!folder.empty()) view_.SetFolderText(folder);
     view_.FocusFolderField();
 }
 
-void frmQuorvane::cmdCancel_Click() { view_.CloseWindow(); }
+void frmQuorvane::cmdCancel_Click() { CloseOrCancel(); }
 
 }  // namespace tarnwick

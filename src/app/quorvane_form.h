@@ -25,6 +25,9 @@ struct FormState {
     bool FolderWritable = false;
     bool InstallerKnown = false;
     bool CommandRunning = false;  // set-up or extract runs off the window's thread
+    // From a command's click until its last message closes: no other command starts, and a
+    // close request cancels the running one or waits.
+    bool CommandUnderWay = false;
 };
 
 enum class LoadOutcome { kShowWindow, kEndProcess };
@@ -42,6 +45,10 @@ class frmQuorvane {
     void cmdCopy_Click();
     void cmdBrowse_Click();
     void cmdCancel_Click();
+    // The close box, Alt+F4 or a close request from outside.
+    void Form_QueryUnload();
+    // The session ends: a running command is cancelled and waited for.
+    void Form_EndSession();
     void tmrHelp_Timer();
     void txtUpdateFolder_Change();
     // A probe that the tick started has finished.
@@ -50,7 +57,7 @@ class frmQuorvane {
     void command_Finished();
     // Ticks of the progress timer, which runs while a command runs.
     void progress_Timer();
-    // "Abbrechen" of the progress of a long copy.
+    // "Abbrechen" of the progress window.
     void cmdCancelCopy_Click();
 
     const FormState& State() const { return state_; }
@@ -63,8 +70,12 @@ class frmQuorvane {
     bool TakeProbeOutcome();
     void RefreshButtons();
     void ReadInstallerName();
+    // Set-up or extract, unless the folder is no target.
+    void StartCommand(CommandOutcome (*command)(const CommandContext&));
     // Starts set-up or extract off the window's thread.
     void RunCommand(CommandOutcome (*command)(const CommandContext&));
+    // Closes the window when no command is under way; cancels a running one.
+    void CloseOrCancel();
     // Shows the outcome of a command and closes the window when it succeeded.
     void Finish(const CommandOutcome& outcome);
     CommandContext CommandContextNow();
@@ -77,7 +88,7 @@ class frmQuorvane {
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<ProbeRunner> probes_;
     std::unique_ptr<CommandRunner> commands_;
-    std::shared_ptr<CopyMonitor> copy_;  // the running command's copy
+    std::shared_ptr<RunMonitor> run_;  // the running command's stage and copy
     std::chrono::steady_clock::time_point commandStarted_;
 };
 

@@ -36,5 +36,17 @@ inline constexpr wchar_t kResetCaption[] = L"Server &zurücksetzen";
 inline constexpr wchar_t kCopyCaption[] = L"Update e&xtrahieren";
 inline constexpr wchar_t kCancelCaption[] = L"Abbrechen";
 inline constexpr wchar_t kProgressTitle[] = L"Die Update-Datei wird in das Verzeichnis kopiert …";
+// The stages of a running command in the progress window.
+inline constexpr wchar_t kProgressCheckingFolder[] = L"Das Verzeichnis wird geprüft …";
+inline constexpr wchar_t kProgressWritingConfig[] = L"Die Konfigurationsdatei wird geschrieben …";
+inline constexpr wchar_t kProgressCopyStarting[] = L"Die Update-Datei wird kopiert …";
+inline constexpr wchar_t kProgressCopyFlushing[] =
+    L"Die Update-Datei wird vollständig gespeichert …";
+inline constexpr wchar_t kProgressFinishing[] = L"Der Vorgang wird abgeschlossen …";
+inline constexpr wchar_t kProgressCancelling[] = L"Der Vorgang wird abgebrochen …";
+// Why the session's end waits while a run writes into the folder.
+inline constexpr wchar_t kShutdownBlockReason[] = L"Tarnwick kopiert gerade die Update-Datei.";
+// A run that stopped on request: nothing went wrong, and nothing was changed.
+inline constexpr wchar_t kCancelled[] = L"Der Vorgang wurde abgebrochen.";
 
 }  // namespace tarnwick::texts

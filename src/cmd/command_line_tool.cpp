@@ -133,6 +133,8 @@ CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& e
         if (progress) progress->Show(copied, total);
         return !interrupted();
     };
+    // Ctrl+C, a closed console, a log-off or shut-down also stop the run between its steps.
+    context.enterStage = [interrupted](RunStage) { return !interrupted(); };
     // Each wait ends at Ctrl+C and says on standard error what it waits for and how long.
     auto waiting = [&](std::chrono::seconds limit, const wchar_t* before, const wchar_t* middle,
                        const wchar_t* after) {

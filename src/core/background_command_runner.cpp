@@ -37,6 +37,10 @@ class BackgroundCommandRunner final : public CommandRunner {
         });
     }
 
+    void WaitUntilFinished() override {
+        if (thread_.joinable()) thread_.join();
+    }
+
     std::optional<CommandOutcome> TakeOutcome() override {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));

@@ -15,14 +15,20 @@ CommandOutcome Succeeded(const wchar_t* message) {
 }
 
 CommandOutcome SetupFailed(const Error& error, const wchar_t* stage) {
-    return CommandOutcome{false, error.description + L" " + stage + L".",
-                          MessageIcon::kExclamation};
+    return CommandOutcome{false, error.description + L" " + stage + L".", MessageIcon::kExclamation,
+                          error.code == own_error::kCancelled};
 }
 
 CommandOutcome ExtractFailed(const Error& error) {
     return CommandOutcome{
         false, texts::kExtractFailedBefore + error.description + texts::kExtractFailedAfter,
-        MessageIcon::kExclamation};
+        MessageIcon::kExclamation, error.code == own_error::kCancelled};
+}
+
+// Tells the run's next stage; a run that may not go on ends there as cancelled.
+Status EnterStage(const CommandContext& context, RunStage stage) {
+    if (context.enterStage && !context.enterStage(stage)) return CancelledError();
+    return std::nullopt;
 }
 
 // The installer to copy is a file, and so is what its copy would replace.
@@ -75,6 +81,9 @@ Result<std::wstring> ReadInstallerNameFrom(FileSystem& files, const std::wstring
 // any time, and a configuration file naming an installer that is not there breaks them all.
 CommandOutcome SetUpLocalServer(const CommandContext& context) {
     const wchar_t* stage = texts::kStageConfigCopy;
+    if (auto failure = EnterStage(context, RunStage::kCheckingFolder)) {
+        return SetupFailed(*failure, stage);
+    }
     if (auto failure = CheckConfigName(context)) return SetupFailed(*failure, stage);
     // The lock file is the first thing written into the target folder.
     if (auto failure =
@@ -86,6 +95,9 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     if (!lock.ok()) return SetupFailed(lock.error(), stage);
     if (auto failure = RefuseNonFile(context.files, context.updateFolder, context.updateConfigFile,
                                      texts::kInTargetFolder)) {
+        return SetupFailed(*failure, stage);
+    }
+    if (auto failure = EnterStage(context, RunStage::kWritingConfig)) {
         return SetupFailed(*failure, stage);
     }
     auto config = StageRewrite(
@@ -105,6 +117,9 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     const std::wstring configPath = context.updateFolder + context.updateConfigFile;
 
     const std::wstring& name = config.value().installerName;
+    if (auto failure = EnterStage(context, RunStage::kCopyingInstaller)) {
+        return SetupFailed(*failure, texts::kStageInstallerCopy);
+    }
     auto installer = name.empty() ? Result<StagedFile>(NoInstaller())
                                   : StageCopy(context.files, context.programFolder + name,
                                               context.updateFolder, context.progress);
@@ -118,6 +133,9 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     // reader who holds the installer until the wait ends leaves the earlier pair whole.
     if (auto failure = WaitUntilReplaceable(context.files, context.updateFolder + name,
                                             context.inUseWaiting)) {
+        return SetupFailed(*failure, texts::kStageInstallerCopy);
+    }
+    if (auto failure = EnterStage(context, RunStage::kFinishing)) {
         return SetupFailed(*failure, texts::kStageInstallerCopy);
     }
     if (auto failure = config.value().file.MoveTo(configPath, context.inUseWaiting)) {
@@ -152,6 +170,9 @@ CommandOutcome ResetToInternet(const CommandContext& context) {
 }
 
 CommandOutcome ExtractInstaller(const CommandContext& context) {
+    if (auto failure = EnterStage(context, RunStage::kCheckingFolder)) {
+        return ExtractFailed(*failure);
+    }
     if (auto failure = CheckConfigName(context)) return ExtractFailed(*failure);
     if (auto failure =
             RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
@@ -169,8 +190,19 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     auto lock = ClaimFolder(context);
     if (!lock.ok()) return ExtractFailed(lock.error());
     if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
-    if (auto failure = CopyStaged(context.files, context.programFolder + name, context.updateFolder,
-                                  name, context.progress, context.inUseWaiting)) {
+    if (auto failure = EnterStage(context, RunStage::kCopyingInstaller)) {
+        return ExtractFailed(*failure);
+    }
+    auto installer = StageCopy(context.files, context.programFolder + name, context.updateFolder,
+                               context.progress);
+    if (!installer.ok()) {
+        return ExtractFailed(
+            NamingWhatIsMissing(context.files, installer.error(),
+                                {context.programFolder + name, context.updateFolder}));
+    }
+    if (auto failure = EnterStage(context, RunStage::kFinishing)) return ExtractFailed(*failure);
+    if (auto failure =
+            installer.value().MoveTo(context.updateFolder + name, context.inUseWaiting)) {
         return ExtractFailed(NamingWhatIsMissing(
             context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }

@@ -2,6 +2,7 @@
 // internet, extract the installer. Each returns the message to show.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -10,6 +11,10 @@
 #include "server/folder_lock.h"
 
 namespace tarnwick {
+
+// The stages of set-up and extract in order, as the window shows them. Until kFinishing a run
+// can be cancelled and leaves the folder as it was; from then on files take their final names.
+enum class RunStage { kCheckingFolder, kWritingConfig, kCopyingInstaller, kFinishing };
 
 struct CommandContext {
     FileSystem& files;
@@ -21,6 +26,8 @@ struct CommandContext {
     std::wstring defaultUpdateUrl;
     // Told how far the installer copy is; returning false cancels it.
     CopyProgress progress = {};
+    // Told when set-up or extract enters a stage; returning false cancels the run there.
+    std::function<bool(RunStage)> enterStage = {};
     // How set-up and extract wait for a folder that another run is writing into.
     Waiting lockWaiting = {};
     // How set-up and extract wait for a file they replace that a reader has open.
@@ -31,6 +38,7 @@ struct CommandOutcome {
     bool succeeded = false;
     std::wstring message;
     MessageIcon icon = MessageIcon::kInformation;
+    bool cancelled = false;  // stopped on request, before anything took its final name
 };
 
 // Rewrites the configuration file into the update folder, copies the installer beside it

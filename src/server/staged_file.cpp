@@ -110,14 +110,6 @@ Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wst
     return staged.value().MoveTo(folder + name);
 }
 
-Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
-                  const std::wstring& name, const CopyProgress& progress,
-                  const Waiting& whileInUse) {
-    auto staged = StageCopy(files, source, folder, progress);
-    if (!staged.ok()) return staged.error();
-    return staged.value().MoveTo(folder + name, whileInUse);
-}
-
 Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder) {
     auto names = files.FindFiles(folder, kTemporaryStem, kTemporaryExtension);
     if (!names.ok()) return names.error();

@@ -54,11 +54,6 @@ Result<StagedFile> StageCopy(FileSystem& files, const std::wstring& source,
 Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wstring& name,
                    const std::function<Status(OutputFile&)>& write);
 
-// Copies the whole file `source` to `folder` + `name`, telling `progress` how far it is.
-Status CopyStaged(FileSystem& files, const std::wstring& source, const std::wstring& folder,
-                  const std::wstring& name, const CopyProgress& progress,
-                  const Waiting& whileInUse = {});
-
 // "~tarnwick" + eight ASCII hexadecimal digits + ".tmp": the names of temporary files.
 bool IsTemporaryName(std::wstring_view name);
 

@@ -16,18 +16,35 @@ bool CanCreateIn(const std::wstring& folder) {
     return static_cast<bool>(file);
 }
 
+// Creates the switch file that the Unix path in `variable` names, through Z:, Wine's drive
+// for "/"; its Windows path, or the empty text when it could not be made.
+std::wstring TurnOnSwitch(const wchar_t* variable) {
+    const wchar_t* unixPath = _wgetenv(variable);
+    if (unixPath == nullptr || unixPath[0] != L'/') return L"";
+    std::wstring path = L"Z:" + std::wstring(unixPath);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file ? path : L"";
+}
+
 }  // namespace
 
 ReadOnlyLanShare::ReadOnlyLanShare() {
-    const wchar_t* unixPath = _wgetenv(L"TARNWICK_READ_ONLY_SWITCH");
-    if (unixPath == nullptr || unixPath[0] != L'/' || !Share(kLanShare)) return;
-    switch_ = L"Z:" + std::wstring(unixPath);
-    std::replace(switch_.begin(), switch_.end(), L'/', L'\\');
-    UniqueFile file(CreateFileW(switch_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;
-    file.reset();
-    active_ = !CanCreateIn(kLanShare);
+    if (!Share(kLanShare)) return;
+    switch_ = TurnOnSwitch(L"TARNWICK_READ_ONLY_SWITCH");
+    active_ = !switch_.empty() && !CanCreateIn(kLanShare);
+}
+
+StalledListing::StalledListing() {
+    if (!Share(kStalledShare)) return;
+    switch_ = TurnOnSwitch(L"TARNWICK_STALL_SWITCH");
+    active_ = !switch_.empty();
+}
+
+void StalledListing::Release() {
+    if (!switch_.empty()) DeleteFileW(switch_.c_str());
+    switch_.clear();
 }
 
 ReadOnlyLanShare::~ReadOnlyLanShare() {

@@ -46,6 +46,29 @@ class ReadOnlyLanShare {
     bool active_ = false;
 };
 
+// Makes every listing of a folder on \\stalledserver\updates wait, for as long as it lives
+// or until Release: a server that stops answering. Like the read-only switch, the stall
+// switch lies outside Wine's drives.
+class StalledListing {
+  public:
+    StalledListing();
+    StalledListing(const StalledListing&) = delete;
+    StalledListing& operator=(const StalledListing&) = delete;
+    ~StalledListing() { Release(); }
+
+    // False where the share cannot be stalled (no FUSE): the test is skipped then.
+    bool Active() const { return active_; }
+    void Release();
+
+  private:
+    std::wstring switch_;
+    bool active_ = false;
+};
+
+inline constexpr char kNoStalledShare[] =
+    "\\\\stalledserver\\updates cannot be stalled here: that needs the FUSE share of "
+    "scripts/test-shares.sh and TARNWICK_STALL_SWITCH (set by ctest)";
+
 inline constexpr char kNoReadOnlyShare[] =
     "\\\\lanserver\\updates cannot be made read-only here: that needs the FUSE share of "
     "scripts/test-shares.sh and TARNWICK_READ_ONLY_SWITCH (set by ctest)";

@@ -261,13 +261,18 @@ void TarnwickProcess::PressKey(UINT virtualKey) const {
 }
 
 void TarnwickProcess::PressAlt(wchar_t letter) const {
+    PressWithAlt(static_cast<UINT>(towupper(letter)), letter);
+}
+
+void TarnwickProcess::PressAltF4() const { PressWithAlt(VK_F4, 0); }
+
+void TarnwickProcess::PressWithAlt(UINT virtualKey, wchar_t character) const {
     HWND target = Focus() != nullptr ? Focus() : window_;
     const LPARAM altDown = 1 | (1LL << 29);
     PostMessageW(target, WM_SYSKEYDOWN, VK_MENU, altDown);
-    PostMessageW(target, WM_SYSKEYDOWN, static_cast<WPARAM>(towupper(letter)), altDown);
-    PostMessageW(target, WM_SYSCHAR, letter, altDown);
-    PostMessageW(target, WM_SYSKEYUP, static_cast<WPARAM>(towupper(letter)),
-                 altDown | (1LL << 30) | (1LL << 31));
+    PostMessageW(target, WM_SYSKEYDOWN, virtualKey, altDown);
+    if (character != 0) PostMessageW(target, WM_SYSCHAR, character, altDown);
+    PostMessageW(target, WM_SYSKEYUP, virtualKey, altDown | (1LL << 30) | (1LL << 31));
     PostMessageW(target, WM_KEYUP, VK_MENU, 1 | (1LL << 30) | (1LL << 31));
 }
 

@@ -57,6 +57,7 @@ class TarnwickProcess {
     // Keys as the keyboard sends them to the control with the focus.
     void PressKey(UINT virtualKey) const;
     void PressAlt(wchar_t letter) const;
+    void PressAltF4() const;
     void ClickCloseBox() const;
     HWND Focus() const;
 
@@ -64,16 +65,18 @@ class TarnwickProcess {
 
   private:
     HWND FindTopLevel(const wchar_t* className) const;
+    // A key with Alt held; `character` (0 for none) is what the key types.
+    void PressWithAlt(UINT virtualKey, wchar_t character) const;
 
     ChildProcess child_;
     HWND window_ = nullptr;
 };
 
-// Polls `condition` until it holds or a generous limit has passed; the limit only keeps a
-// broken program from hanging the run.
+// Polls `condition` until it holds or a generous limit has passed (`attempts` polls 50 ms
+// apart); the limit only keeps a broken program from hanging the run.
 template <typename Condition>
-bool Eventually(Condition condition) {
-    for (int attempt = 0; attempt < 600; ++attempt) {
+bool Eventually(Condition condition, int attempts = 600) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (condition()) return true;
         Sleep(50);
     }

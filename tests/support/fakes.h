@@ -91,6 +91,12 @@ struct ShownMessage {
     std::wstring title;
 };
 
+struct ShownProgress {
+    int percent;
+    std::wstring text;
+    bool cancellable;
+};
+
 class FakeView final : public View {
   public:
     std::wstring FolderText() override { return folder; }
@@ -102,18 +108,20 @@ class FakeView final : public View {
     void ShowMessage(const std::wstring& text, MessageIcon icon,
                      const std::wstring& title) override {
         messages.push_back({text, icon, title});
+        RunWhileModal();
     }
     Result<std::wstring> PickFolder(const std::wstring& title,
                                     const std::wstring& startFolder) override {
         pickerTitles.push_back(title);
         pickerStarts.push_back(startFolder);
+        RunWhileModal();
         return pickerAnswer;
     }
     void CloseWindow() override { closed = true; }
     void SetBusy(bool isBusy) override { busy = isBusy; }
     void ShowFolderProblem(const std::wstring& reason) override { folderProblem = reason; }
-    void ShowProgress(int percent, const std::wstring& text) override {
-        progress.push_back({percent, text});
+    void ShowProgress(int percent, const std::wstring& text, bool cancellable) override {
+        progress.push_back({percent, text, cancellable});
     }
     void HideProgress() override { progressHidden = true; }
 
@@ -128,10 +136,21 @@ class FakeView final : public View {
     bool folderFocused = false;
     bool closed = false;
     bool busy = false;
-    std::vector<std::pair<int, std::wstring>> progress;  // as shown, in order
+    std::vector<ShownProgress> progress;  // as shown, in order
     bool progressHidden = false;
-    // Runs while a message box or the picker is open, as the timer's ticks do.
+    // Runs while a message box or the picker is open, as the timer's ticks and the user's
+    // keys do; not again for a box that it opened itself.
     std::function<void()> whileModal;
+
+  private:
+    void RunWhileModal() {
+        if (!whileModal || inModal_) return;
+        inModal_ = true;
+        whileModal();
+        inModal_ = false;
+    }
+
+    bool inModal_ = false;
 };
 
 }  // namespace tarnwick::testing

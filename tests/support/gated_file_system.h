@@ -2,6 +2,7 @@
 // copies until the test lets them go on, and tells the test when a thread has reached them.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -26,11 +27,19 @@ class GatedFileSystem final : public FileSystem {
     }
 
     // The copy reports half of the file copied and then waits until the test lets it go on.
-    void HoldCopies() { SetCopiesHeld(true); }
-    void ReleaseCopies() { SetCopiesHeld(false); }
+    void HoldCopies() { SetHeld(copiesHeld_, true); }
+    void ReleaseCopies() { SetHeld(copiesHeld_, false); }
     void WaitForCopies(int count) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return copiesStarted_ >= count; });
+    }
+
+    // Moves into place wait until the test lets them go on.
+    void HoldMoves() { SetHeld(movesHeld_, true); }
+    void ReleaseMoves() { SetHeld(movesHeld_, false); }
+    void WaitForMoves(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return movesStarted_ >= count; });
     }
 
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override {
@@ -56,13 +65,23 @@ class GatedFileSystem final : public FileSystem {
                 goOn = !progress || progress(kHalf, 2 * kHalf);
                 ++copiesStarted_;
                 changed_.notify_all();
-                changed_.wait(lock, [this] { return !copiesHeld_; });
+                // A held copy goes on telling its progress, and so stops once it is cancelled.
+                while (goOn && copiesHeld_) {
+                    changed_.wait_for(lock, std::chrono::milliseconds(10));
+                    goOn = !progress || progress(kHalf, 2 * kHalf);
+                }
             }
         }
         if (!goOn) return CancelledError();
         return inner_->CopyWholeFile(source, target, progress);
     }
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++movesStarted_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !movesHeld_; });
+        }
         return inner_->MoveIntoPlace(complete, final);
     }
     Status RemoveFile(const std::wstring& path) override { return inner_->RemoveFile(path); }
@@ -90,10 +109,10 @@ class GatedFileSystem final : public FileSystem {
     static constexpr std::uint64_t kHalf = 512 * 1024;
 
   private:
-    void SetCopiesHeld(bool held) {
+    void SetHeld(bool& flag, bool held) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            copiesHeld_ = held;
+            flag = held;
         }
         changed_.notify_all();
     }
@@ -113,6 +132,8 @@ class GatedFileSystem final : public FileSystem {
     int createsStarted_ = 0;
     bool copiesHeld_ = false;
     int copiesStarted_ = 0;
+    bool movesHeld_ = false;
+    int movesStarted_ = 0;
 };
 
 // Counts the notices a worker thread posts and lets the test wait for the next one.

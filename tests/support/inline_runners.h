@@ -35,6 +35,7 @@ class InlineCommandRunner final : public CommandRunner {
     std::optional<CommandOutcome> TakeOutcome() override {
         return std::exchange(outcome_, std::nullopt);
     }
+    void WaitUntilFinished() override {}
 
   private:
     std::optional<CommandOutcome> outcome_;

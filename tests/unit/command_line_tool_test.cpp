@@ -200,6 +200,23 @@ TEST_F(ToolTest, AnInterruptionStopsTheCopyCleanly) {
     EXPECT_EQ(target.Read(L"s.exe"), "earlier installer");
 }
 
+// Ctrl+C, a closed console, a log-off or a shut-down before the run starts to write: set-up
+// stops before its first step and leaves the earlier pair and the settings as they were.
+TEST_F(ToolTest, AnInterruptionStopsASetUpBeforeItWrites) {
+    PrepareProgram();
+    target.Write(L"u.ini", "earlier configuration");
+    target.Write(L"s.exe", "earlier installer");
+    ToolSignals signals{[] { return true; }, {}};
+    EXPECT_EQ(Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()}, signals),
+              kToolFailed);
+    EXPECT_EQ(errors_.text(),
+              L"Der Vorgang wurde abgebrochen (Kopieren der Konfigurationsdatei).\r\n");
+    EXPECT_EQ(target.Listing(), L"s.exe u.ini");
+    EXPECT_EQ(target.Read(L"u.ini"), "earlier configuration");
+    EXPECT_EQ(target.Read(L"s.exe"), "earlier installer");
+    EXPECT_TRUE(Store().values.empty());
+}
+
 TEST_F(ToolTest, AReportThatCannotBeWrittenFailsTheRun) {
     BrokenSink broken;
     EXPECT_EQ(

@@ -88,10 +88,13 @@ ProgressWindow::~ProgressWindow() {
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
-void ProgressWindow::Update(int percent, const std::wstring& text) {
+void ProgressWindow::Update(int percent, const std::wstring& text, bool cancellable) {
     if (window_ == nullptr) return;
     SendDlgItemMessageW(window_, controls::kPrgCopy, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     SetDlgItemTextW(window_, controls::kLblProgress, text.c_str());
+    HWND button = GetDlgItem(window_, IDCANCEL);
+    if (!cancellable && GetFocus() == button) SetFocus(window_);
+    EnableWindow(button, cancellable ? TRUE : FALSE);
 }
 
 LRESULT CALLBACK ProgressWindow::WindowProc(HWND window, UINT message, WPARAM wParam,

@@ -1,5 +1,5 @@
-// The progress of a long copy: a small window over the main window with a progress bar, the
-// copied and remaining amounts in words, and "Abbrechen".
+// The progress of a running command: a small window over the main window with a progress
+// bar, the stage or the copied and remaining amounts in words, and "Abbrechen".
 #pragma once
 
 #include <windows.h>
@@ -19,7 +19,8 @@ class ProgressWindow {
     ProgressWindow& operator=(const ProgressWindow&) = delete;
     ~ProgressWindow();
 
-    void Update(int percent, const std::wstring& text);
+    // "Abbrechen" is enabled only while the run can still be cancelled.
+    void Update(int percent, const std::wstring& text, bool cancellable);
     HWND Handle() const { return window_; }
 
   private:

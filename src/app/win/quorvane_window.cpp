@@ -133,6 +133,17 @@ bool IsEnterKey(const MSG& message, HWND window) {
 
 std::wstring Widen(const char* text) { return DecodeText(AnsiCodePage(), text); }
 
+bool IsKeyboardInput(const MSG& message) {
+    return message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+}
+
+// Esc and Alt+F4, which cancel a running command as "Abbrechen" does.
+bool IsCancelKey(const MSG& message) {
+    return message.wParam == VK_ESCAPE ||
+           (message.wParam == VK_F4 &&
+            (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP));
+}
+
 }  // namespace
 
 int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
@@ -294,6 +305,12 @@ int QuorvaneWindow::RunMessageLoop() {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // No button is the default button: Enter presses none.
         if (window_ != nullptr && IsEnterKey(message, window_)) continue;
+        // While a command runs the main window is disabled, yet under Wine its focused control
+        // still gets the keyboard: nothing is typed or pressed there, only Esc and Alt+F4 pass.
+        if (busy_ && IsKeyboardInput(message) &&
+            (message.hwnd == window_ || IsChild(window_, message.hwnd)) && !IsCancelKey(message)) {
+            continue;
+        }
         // Tab, Esc and Alt with a button's letter work as in a dialog, in either window.
         if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
         if (progress_ && IsDialogMessageW(progress_->Handle(), &message)) continue;
@@ -353,9 +370,19 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
+        case WM_SYSCOMMAND:
+            // The close box and Alt+F4, also while the window is disabled by a running command.
+            if ((wParam & 0xFFF0) != SC_CLOSE) break;
+            OnClose();
+            return 0;
         case WM_CLOSE:
-            // A running command ends first; its progress window offers "Abbrechen".
-            if (!busy_) DestroyWindow(window_);
+            OnClose();
+            return 0;
+        case WM_QUERYENDSESSION:
+            // A run that writes into the folder holds the session until it has ended.
+            return busy_ ? FALSE : TRUE;
+        case WM_ENDSESSION:
+            if (wParam != FALSE) OnEndSession();
             return 0;
         case WM_DESTROY:
             KillTimer(window_, controls::kTmrHelp);
@@ -431,6 +458,20 @@ void QuorvaneWindow::OnGetMinMaxInfo(MINMAXINFO& limits) const {
     limits.ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
 }
 
+// The form decides: a running command is cancelled, a message of one is answered first.
+void QuorvaneWindow::OnClose() {
+    if (!loaded_ || failed_) {
+        DestroyWindow(window_);
+        return;
+    }
+    Guarded([this] { form_->Form_QueryUnload(); });
+}
+
+void QuorvaneWindow::OnEndSession() {
+    if (!loaded_ || failed_) return;
+    Guarded([this] { form_->Form_EndSession(); });
+}
+
 void QuorvaneWindow::OnCommandFinished() {
     if (!loaded_ || failed_) return;
     Guarded([this] { form_->command_Finished(); });
@@ -478,19 +519,21 @@ void QuorvaneWindow::SetBusy(bool busy) {
     EnableWindow(window_, busy ? FALSE : TRUE);
     if (busy) {
         SetTimer(window_, controls::kTmrProgress, controls::kProgressInterval, nullptr);
+        ShutdownBlockReasonCreate(window_, texts::kShutdownBlockReason);
     } else {
         KillTimer(window_, controls::kTmrProgress);
+        ShutdownBlockReasonDestroy(window_);
         SetForegroundWindow(window_);
     }
 }
 
-void QuorvaneWindow::ShowProgress(int percent, const std::wstring& text) {
+void QuorvaneWindow::ShowProgress(int percent, const std::wstring& text, bool cancellable) {
     if (!progress_) {
         progress_ = std::make_unique<ProgressWindow>(instance_, window_, font_.get(), dpi_, [this] {
             Guarded([this] { form_->cmdCancelCopy_Click(); });
         });
     }
-    progress_->Update(percent, text);
+    progress_->Update(percent, text, cancellable);
 }
 
 void QuorvaneWindow::HideProgress() { progress_.reset(); }

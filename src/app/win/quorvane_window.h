@@ -36,7 +36,7 @@ class QuorvaneWindow final : public View {
     void ShowFolderProblem(const std::wstring& reason) override;
     void CloseWindow() override;
     void SetBusy(bool busy) override;
-    void ShowProgress(int percent, const std::wstring& text) override;
+    void ShowProgress(int percent, const std::wstring& text, bool cancellable) override;
     void HideProgress() override;
 
   private:
@@ -55,6 +55,8 @@ class QuorvaneWindow final : public View {
     void OnFolderChange();
     void OnProbeFinished();
     void OnCommandFinished();
+    void OnClose();
+    void OnEndSession();
     void OnActivate(bool active);
     void OnGetMinMaxInfo(MINMAXINFO& limits) const;
     void OnTimer();

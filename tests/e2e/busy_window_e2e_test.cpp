@@ -1,0 +1,230 @@
+// The window while a command runs: keys, clicks and close requests start or end nothing
+// else, Esc and the close requests cancel the run, the progress window shows every stage of
+// a run on a slow server, and the end of the session waits for the run or cancels it.
+#include <tuple>
+
+#include "app/win/control_ids.h"
+#include "e2e/scenario.h"
+#include "e2e/shares.h"
+#include "e2e/tool_run.h"
+
+namespace tarnwick::e2e {
+namespace {
+
+using namespace tarnwick::controls;
+
+constexpr wchar_t kCancelled[] = L"Der Vorgang wurde abgebrochen.";
+constexpr wchar_t kSetupSucceeded[] = L"Der (lokale) Update-Server wurde erfolgreich festgelegt!";
+constexpr char kEarlierConfig[] = "earlier configuration";
+// Patience for a run on \\stalledserver, where every new name takes a listing of 4 s.
+constexpr int kStalledRunPolls = 3000;
+
+// Whether the window answers a message: a window that waits for the file system does not.
+// The limit only keeps a hung window from hanging the test.
+bool Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
+}
+
+std::wstring ProgressText(HWND progress) {
+    wchar_t text[256] = {};
+    GetDlgItemTextW(progress, kLblProgress, text, 256);
+    return text;
+}
+
+bool CanCancel(HWND progress) { return IsWindowEnabled(GetDlgItem(progress, IDCANCEL)) != FALSE; }
+
+class BusyWindowTest : public Scenario {
+  protected:
+    // The earlier pair in `folder`, which a cancelled run leaves as it was.
+    static void WriteEarlierPair(const testing::TempFolder& folder) {
+        folder.Write(kConfigName, kEarlierConfig);
+        folder.Write(kInstallerName, "earlier installer");
+    }
+
+    void ExpectEarlierPair(const testing::TempFolder& folder) {
+        EXPECT_EQ(folder.Listing(), L"DemoSetup.exe DemoUpdate.ini")
+            << "no temporary file and no lock left";
+        EXPECT_EQ(folder.Read(kConfigName), kEarlierConfig);
+        EXPECT_EQ(folder.Read(kInstallerName), "earlier installer");
+        EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt) << "no setting written";
+    }
+
+    // Starts the window on a target folder of `share`, with an installer of `size` bytes,
+    // and waits until set-up may be pressed.
+    std::unique_ptr<TarnwickProcess> StartOn(const testing::TempFolder& folder, std::size_t size) {
+        auto process = StartWindow();
+        program_.Write(kInstallerName, std::string(size, 'K'));
+        process->Type(kTxtUpdateFolder, folder.Path());
+        EXPECT_TRUE(process->WaitForEnabled(kCmdSetup, true));
+        return process;
+    }
+
+    // The window, still open after a cancelled run, answers and closes at once.
+    static void ExpectOpenAndClose(TarnwickProcess& process) {
+        EXPECT_TRUE(Eventually([&] { return IsWindowEnabled(process.Window()) != FALSE; }));
+        EXPECT_TRUE(IsWindowVisible(process.Window()));
+        EXPECT_TRUE(Answers(process.Window()));
+        process.Click(kCmdCancel);
+        EXPECT_EQ(process.WaitForExit(), 0);
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    void (*press)(const TarnwickProcess&);
+    bool cancels;  // acts as "Abbrechen"; otherwise ignored
+};
+
+const KeyCase kKeys[] = {
+    {"Escape", [](const TarnwickProcess& p) { p.PressKey(VK_ESCAPE); }, true},
+    {"AltZ", [](const TarnwickProcess& p) { p.PressAlt(L'z'); }, false},
+    {"AltX", [](const TarnwickProcess& p) { p.PressAlt(L'x'); }, false},
+    {"AltFAgain", [](const TarnwickProcess& p) { p.PressAlt(L'f'); }, false},
+    {"Space", [](const TarnwickProcess& p) { p.PressKey(VK_SPACE); }, false},
+    {"Enter", [](const TarnwickProcess& p) { p.PressKey(VK_RETURN); }, false},
+    {"AltF4", [](const TarnwickProcess& p) { p.PressAltF4(); }, true},
+    {"CloseMessage", [](const TarnwickProcess& p) { PostMessageW(p.Window(), WM_CLOSE, 0, 0); },
+     true},
+};
+
+class KeyDuringRunTest : public BusyWindowTest,
+                         public ::testing::WithParamInterface<std::tuple<KeyCase, int>> {};
+
+// A key shortly after Alt+F, before or after the progress window appeared: the window stays,
+// keeps answering, and the run either ends as it would have or is cancelled and says so.
+TEST_P(KeyDuringRunTest, StartsNothingAndEndsNothingButTheRun) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const auto [key, delay] = GetParam();
+    const testing::TempFolder target(*slow);
+    WriteEarlierPair(target);
+    // Its copy takes seconds on the slow share, whatever the machine.
+    auto process = StartOn(target, 16 << 20);
+    process->PressAlt(L'f');
+    Sleep(static_cast<DWORD>(delay));
+    key.press(*process);
+    EXPECT_TRUE(Answers(process->Window()));
+    EXPECT_TRUE(IsWindowVisible(process->Window()));
+
+    const MessageBoxContent box = process->ExpectMessageBox();
+    if (key.cancels) {
+        EXPECT_EQ(box.text, kCancelled);
+        EXPECT_EQ(box.icon, BoxIcon::kInformation);
+        ExpectEarlierPair(target);
+        ExpectOpenAndClose(*process);
+        return;
+    }
+    EXPECT_EQ(box.text, kSetupSucceeded);
+    EXPECT_EQ(process->WaitForExit(), 0) << "one message, then the window closed";
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_TRUE(target.Read(kInstallerName) == std::string(16 << 20, 'K'));
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), target.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringRunTest,
+                         ::testing::Combine(::testing::ValuesIn(kKeys),
+                                            ::testing::Values(100, 300, 600)),
+                         [](const ::testing::TestParamInfo<std::tuple<KeyCase, int>>& each) {
+                             return std::string(std::get<0>(each.param).name) + "After" +
+                                    std::to_string(std::get<1>(each.param)) + "ms";
+                         });
+
+// A server that stops answering while the run looks the folder up: the progress window shows
+// the stage, "Abbrechen" works there, and the run ends as cancelled once the server answers.
+TEST_F(BusyWindowTest, AStalledServerShowsTheStageAndCanBeCancelled) {
+    const auto stalledShare = Share(kStalledShare);
+    if (!stalledShare) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*stalledShare);
+    WriteEarlierPair(target);
+    auto process = StartOn(target, 1 << 20);
+    StalledListing stall;
+    if (!stall.Active()) GTEST_SKIP() << kNoStalledShare;
+    process->PressAlt(L'f');
+    const HWND progress = process->WaitForProgressWindow();
+    ASSERT_NE(progress, nullptr) << "the progress window appears while the server is silent";
+    EXPECT_TRUE(Eventually([&] {
+        return ProgressText(progress) == L"Das Verzeichnis wird geprüft …";
+    })) << Utf8(ProgressText(progress));
+    EXPECT_TRUE(CanCancel(progress));
+    EXPECT_TRUE(Answers(process->Window()));
+    EXPECT_TRUE(Answers(progress));
+    PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Eventually([&] {
+        return ProgressText(progress) == L"Der Vorgang wird abgebrochen …" && !CanCancel(progress);
+    })) << Utf8(ProgressText(progress));
+    EXPECT_TRUE(IsWindowVisible(process->Window()));
+
+    stall.Release();
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(progress); }, kStalledRunPolls));
+    const MessageBoxContent box = process->ExpectMessageBox();
+    EXPECT_EQ(box.text, kCancelled);
+    EXPECT_EQ(box.icon, BoxIcon::kInformation);
+    ExpectEarlierPair(target);
+    ExpectOpenAndClose(*process);
+}
+
+// From the first move on, the run completes: "Abbrechen" is off, the text says the run is
+// finishing, and neither "Abbrechen" nor the close box stops it. (Each new name on
+// \\stalledserver takes a listing of 4 s, so the moves into an empty folder take a while.)
+TEST_F(BusyWindowTest, AFinishingRunCannotBeCancelled) {
+    const auto stalledShare = Share(kStalledShare);
+    if (!stalledShare) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*stalledShare);
+    auto process = StartOn(target, 1 << 20);
+    process->PressAlt(L'f');
+    const HWND progress = process->WaitForProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(CanCancel(progress));
+    constexpr wchar_t kFinishing[] = L"Der Vorgang wird abgeschlossen …";
+    ASSERT_TRUE(Eventually([&] { return ProgressText(progress) == kFinishing; }, kStalledRunPolls))
+        << Utf8(ProgressText(progress));
+    EXPECT_FALSE(CanCancel(progress));
+    PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+    process->ClickCloseBox();
+    EXPECT_TRUE(Answers(process->Window()));
+    EXPECT_TRUE(Eventually([&] { return !IsWindow(progress); }, kStalledRunPolls));
+    EXPECT_EQ(process->ExpectMessageBox().text, kSetupSucceeded);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(target.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), target.Path());
+}
+
+// While a run writes, the window holds up the end of the session; when the session ends
+// anyway, the run is cancelled and its temporary files are gone before the window answers.
+TEST_F(BusyWindowTest, TheSessionsEndWaitsForTheRunOrCancelsIt) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*slow);
+    WriteEarlierPair(target);
+    auto process = StartOn(target, 16 << 20);
+    const auto querySession = [&] {
+        DWORD_PTR mayEnd = 99;
+        EXPECT_NE(SendMessageTimeoutW(process->Window(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                      SMTO_ABORTIFHUNG, 10000, &mayEnd),
+                  0);
+        return mayEnd;
+    };
+    EXPECT_EQ(querySession(), static_cast<DWORD_PTR>(TRUE)) << "nothing runs yet";
+
+    process->PressAlt(L'f');
+    const HWND progress = process->WaitForProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(Eventually([&] {
+        return ProgressText(progress).find(L" MB kopiert") != std::wstring::npos;
+    })) << Utf8(ProgressText(progress));
+    EXPECT_EQ(querySession(), static_cast<DWORD_PTR>(FALSE));
+
+    DWORD_PTR ignored = 0;
+    ASSERT_NE(SendMessageTimeoutW(process->Window(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF,
+                                  SMTO_ABORTIFHUNG, 60000, &ignored),
+              0);
+    ExpectEarlierPair(target);
+    EXPECT_FALSE(IsWindow(progress));
+    EXPECT_EQ(querySession(), static_cast<DWORD_PTR>(TRUE));
+    // No message follows: the close request finds no command under way and closes at once.
+    ExpectOpenAndClose(*process);
+}
+
+}  // namespace
+}  // namespace tarnwick::e2e
