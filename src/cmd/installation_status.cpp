@@ -58,6 +58,35 @@ std::wstring Joined(const std::vector<std::wstring>& values) {
     return text;
 }
 
+// The name a script reads in publishedInstallerSignature.
+std::wstring SignatureName(PublishedSignature signature) {
+    switch (signature) {
+        case PublishedSignature::kSameSigner:
+            return L"sameSigner";
+        case PublishedSignature::kOtherSigner:
+            return L"otherSigner";
+        case PublishedSignature::kInvalid:
+            return L"invalid";
+        case PublishedSignature::kUnsigned:
+            break;
+    }
+    return L"unsigned";
+}
+
+std::wstring SignatureText(PublishedSignature signature) {
+    switch (signature) {
+        case PublishedSignature::kSameSigner:
+            return texts::kSameSigner;
+        case PublishedSignature::kOtherSigner:
+            return texts::kOtherSigner;
+        case PublishedSignature::kInvalid:
+            return texts::kInvalidSignature;
+        case PublishedSignature::kUnsigned:
+            break;
+    }
+    return texts::kUnsigned;
+}
+
 template <typename T, typename Format>
 std::wstring JsonOptional(const std::optional<T>& value, Format format) {
     return value ? format(*value) : L"null";
@@ -96,6 +125,19 @@ std::wstring StatusAsText(const InstallationStatus& status) {
                                                   : texts::kComparedByMetadata;
         text += kLineEnd;
     }
+    auto line = [&text](const wchar_t* label, const std::optional<std::wstring>& value) {
+        if (value) text += label + *value + kLineEnd;
+    };
+    line(texts::kStatusInstallerVersion, status.installerVersion);
+    line(texts::kStatusPublishedVersion, status.publishedInstallerVersion);
+    line(texts::kStatusInstallerSigner, status.installerSigner);
+    if (status.publishedInstallerSignature) {
+        line(texts::kStatusPublishedSignature, SignatureText(*status.publishedInstallerSignature));
+    }
+    if (status.folderWritableByUsers) {
+        line(texts::kStatusFolderWritable,
+             *status.folderWritableByUsers ? texts::kYes : texts::kNo);
+    }
     if (status.temporaryFiles && !status.temporaryFiles->empty()) {
         text += texts::kStatusTemporaryFiles + Joined(*status.temporaryFiles) +
                 texts::kTemporaryFilesAfter + kLineEnd;
@@ -115,7 +157,15 @@ std::wstring StatusAsJson(const InstallationStatus& status) {
            JsonOptional(status.installerPresent, JsonBool) + L",\"temporaryFiles\":" +
            JsonOptional(status.temporaryFiles, JsonStrings) + L",\"installerCurrent\":" +
            JsonOptional(status.installerCurrent, JsonBool) + L",\"configCurrent\":" +
-           JsonOptional(status.configCurrent, JsonBool) + L"}" + kLineEnd;
+           JsonOptional(status.configCurrent, JsonBool) + L",\"installerVersion\":" +
+           JsonOptional(status.installerVersion, JsonString) + L",\"publishedInstallerVersion\":" +
+           JsonOptional(status.publishedInstallerVersion, JsonString) + L",\"installerSigner\":" +
+           JsonOptional(status.installerSigner, JsonString) + L",\"publishedInstallerSignature\":" +
+           JsonOptional(
+               status.publishedInstallerSignature,
+               [](PublishedSignature signature) { return JsonString(SignatureName(signature)); }) +
+           L",\"folderWritableByUsers\":" + JsonOptional(status.folderWritableByUsers, JsonBool) +
+           L"}" + kLineEnd;
 }
 
 }  // namespace tarnwick

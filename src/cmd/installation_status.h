@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/installer_trust.h"
+
 namespace tarnwick {
 
 struct InstallationStatus {
@@ -23,6 +25,16 @@ struct InstallationStatus {
     std::optional<bool> installerCurrent;
     bool installerComparedByContent = false;  // else by size and last-write time
     std::optional<bool> configCurrent;
+    // The version resources of the program folder's installer and the folder's.
+    std::optional<std::wstring> installerVersion;
+    std::optional<std::wstring> publishedInstallerVersion;
+    // The subject of the program folder's installer's signer, and, only when told to verify,
+    // how the folder's installer's signature compares with it.
+    std::optional<std::wstring> installerSigner;
+    std::optional<PublishedSignature> publishedInstallerSignature;
+    // Whether a group that holds every user may write into the folder; nothing when its
+    // permissions cannot be read.
+    std::optional<bool> folderWritableByUsers;
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);

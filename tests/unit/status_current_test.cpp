@@ -57,8 +57,11 @@ class StatusCurrencyTest : public ::testing::Test,
         call.insert(call.end(), options.begin(), options.end());
         EXPECT_EQ(RunCommandLineTool(call, MakeServices(), output, errors), kToolSucceeded);
         const std::wstring& json = output.text();
+        // The fields of the comparison, up to those of the signatures.
         const std::size_t fields = json.find(L"\"installerCurrent\"");
-        return fields == std::wstring::npos ? json : json.substr(fields);
+        const std::size_t trust = json.find(L",\"installerVersion\"");
+        if (fields == std::wstring::npos || trust == std::wstring::npos) return json;
+        return json.substr(fields, trust - fields) + L"}\r\n";
     }
 };
 
