@@ -130,7 +130,7 @@ class DeploymentGuideTest : public ::testing::Test {
     static bool Detected(const std::string& json) {
         return json.find("\"localUpdateURL\":\"\\\\\\\\lanserver\\\\updates\\\\App\\\\\"") !=
                    std::string::npos &&
-               json.find("\"installerCurrent\":true,\"configCurrent\":true}") != std::string::npos;
+               json.find("\"installerCurrent\":true,\"configCurrent\":true,") != std::string::npos;
     }
 
     fs::path program_;
@@ -174,9 +174,12 @@ TEST_F(DeploymentGuideTest, TheExamplesPublishConnectAndDetect) {
     const ToolRun fleet = PowerShellExample(L"fleet-status.ps1");
     EXPECT_EQ(fleet.exitCode, 0);
     EXPECT_NE(fleet.output.find("{\"installed\":true,"), std::string::npos) << fleet.output;
-    EXPECT_NE(fleet.output.find("\"installerCurrent\":true,\"configCurrent\":true}"),
+    EXPECT_NE(fleet.output.find("\"installerCurrent\":true,\"configCurrent\":true,"),
               std::string::npos)
         << fleet.output;
+    EXPECT_NE(fleet.output.find("\"publishedInstallerSignature\":\"unsigned\""),
+              std::string::npos)
+        << "the fleet check verifies: " << fleet.output;
 }
 
 // The guide shows each example as it stands in docs/examples.

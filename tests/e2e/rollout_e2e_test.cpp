@@ -51,8 +51,8 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
     const ToolRun before = StatusJson();
     EXPECT_EQ(before.exitCode, 0);
     EXPECT_EQ(Contains(before.output, "\"localUpdateURL\":\"\""), "\"localUpdateURL\":\"\"");
-    EXPECT_EQ(Contains(before.output, "\"installerCurrent\":null,\"configCurrent\":null}"),
-              "\"installerCurrent\":null,\"configCurrent\":null}");
+    EXPECT_EQ(Contains(before.output, "\"installerCurrent\":null,\"configCurrent\":null,"),
+              "\"installerCurrent\":null,\"configCurrent\":null,");
 
     const ReadOnlyLanShare readOnly;
     if (!readOnly.Active()) GTEST_SKIP() << kNoReadOnlyShare;
