@@ -4,5 +4,6 @@
 $computers = Get-Content .\computers.txt
 Invoke-Command -ComputerName $computers -ScriptBlock {
     $tool = "$env:ProgramFiles\Demosoft\Demo App\TarnwickCmd.exe"
-    & $tool status Demosoft 'Demo App' --json '--config=\\lanserver\updates\App\DemoUpdate.ini' | ConvertFrom-Json
-} | Select-Object PSComputerName, installed, installerCurrent, configCurrent, temporaryFiles
+    & $tool status Demosoft 'Demo App' --json --verify '--config=\\lanserver\updates\App\DemoUpdate.ini' | ConvertFrom-Json
+} | Select-Object PSComputerName, installed, installerCurrent, configCurrent, temporaryFiles,
+    installerVersion, publishedInstallerVersion, publishedInstallerSignature, folderWritableByUsers

@@ -125,9 +125,12 @@ void frmQuorvane::tmrHelp_Timer() {
 }
 
 CommandContext frmQuorvane::CommandContextNow() {
-    return CommandContext{services_.files,         *settingsStore_,     services_.codePage,
-                          services_.programFolder, state_.UpdateFolder, state_.UpdateConfigFile,
-                          state_.DefaultUpdateURL};
+    CommandContext context{services_.files,         *settingsStore_,     services_.codePage,
+                           services_.programFolder, state_.UpdateFolder, state_.UpdateConfigFile,
+                           state_.DefaultUpdateURL};
+    context.installers = services_.installers;
+    context.folderAccess = services_.folderAccess;
+    return context;
 }
 
 void frmQuorvane::Finish(const CommandOutcome& outcome) {
@@ -136,6 +139,9 @@ void frmQuorvane::Finish(const CommandOutcome& outcome) {
         view_.ShowMessage(texts::kCancelled, MessageIcon::kInformation, texts::kDefaultTitle);
     } else {
         view_.ShowMessage(outcome.message, outcome.icon, texts::kDefaultTitle);
+    }
+    if (!outcome.warning.empty()) {
+        view_.ShowMessage(outcome.warning, MessageIcon::kExclamation, texts::kDefaultTitle);
     }
     if (outcome.succeeded) {
         view_.CloseWindow();

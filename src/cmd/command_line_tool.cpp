@@ -203,6 +203,8 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
     CommandContext context{services.files,         settings,       services.codePage,
                            services.programFolder, std::wstring(), std::wstring(),
                            std::wstring()};
+    context.installers = services.installers;
+    context.folderAccess = services.folderAccess;
     CommandOutcome outcome;
     if (Is(call, kConnect)) {
         auto folder = ResolveFolder(services.files, words[4]);
@@ -234,6 +236,12 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
         outcome = RunWriting(call, context, errors, signals);
     }
     (outcome.succeeded ? output : errors).Write(outcome.message + kLineEnd);
+    if (outcome.publishedInstaller) {
+        output.Write(texts::kPublishedVersionBefore + *outcome.publishedInstaller +
+                     texts::kPublishedVersionMiddle +
+                     outcome.installerVersion.value_or(texts::kNoVersion) + kLineEnd);
+    }
+    if (!outcome.warning.empty()) errors.Write(texts::kWarning + outcome.warning + kLineEnd);
     return outcome.succeeded ? kToolSucceeded : kToolFailed;
 }
 

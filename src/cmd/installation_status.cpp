@@ -82,6 +82,35 @@ bool IsKept(const InstallationStatus& status, const std::wstring& name) {
     return false;
 }
 
+// The name a script reads in publishedInstallerSignature.
+std::wstring SignatureName(PublishedSignature signature) {
+    switch (signature) {
+        case PublishedSignature::kSameSigner:
+            return L"sameSigner";
+        case PublishedSignature::kOtherSigner:
+            return L"otherSigner";
+        case PublishedSignature::kInvalid:
+            return L"invalid";
+        case PublishedSignature::kUnsigned:
+            break;
+    }
+    return L"unsigned";
+}
+
+std::wstring SignatureText(PublishedSignature signature) {
+    switch (signature) {
+        case PublishedSignature::kSameSigner:
+            return texts::kSameSigner;
+        case PublishedSignature::kOtherSigner:
+            return texts::kOtherSigner;
+        case PublishedSignature::kInvalid:
+            return texts::kInvalidSignature;
+        case PublishedSignature::kUnsigned:
+            break;
+    }
+    return texts::kUnsigned;
+}
+
 template <typename T, typename Format>
 std::wstring JsonOptional(const std::optional<T>& value, Format format) {
     return value ? format(*value) : L"null";
@@ -145,6 +174,19 @@ std::wstring StatusAsText(const InstallationStatus& status) {
     if (!status.lockFileProblem.value_or(L"").empty()) {
         text += texts::kStatusLockFile + *status.lockFileProblem + L"." + kLineEnd;
     }
+    auto line = [&text](const wchar_t* label, const std::optional<std::wstring>& value) {
+        if (value) text += label + *value + kLineEnd;
+    };
+    line(texts::kStatusInstallerVersion, status.installerVersion);
+    line(texts::kStatusPublishedVersion, status.publishedInstallerVersion);
+    line(texts::kStatusInstallerSigner, status.installerSigner);
+    if (status.publishedInstallerSignature) {
+        line(texts::kStatusPublishedSignature, SignatureText(*status.publishedInstallerSignature));
+    }
+    if (status.folderWritableByUsers) {
+        line(texts::kStatusFolderWritable,
+             *status.folderWritableByUsers ? texts::kYes : texts::kNo);
+    }
     return text;
 }
 
@@ -163,7 +205,15 @@ std::wstring StatusAsJson(const InstallationStatus& status) {
            JsonOptional(status.configCurrent, JsonBool) + L",\"configFileUnreadable\":" +
            JsonProblem(status.configFileUnreadable) + L",\"lockFileProblem\":" +
            JsonProblem(status.lockFileProblem) + L",\"temporaryFilesKept\":" +
-           JsonOptional(status.temporaryFilesKept, JsonKeptFiles) + L"}" + kLineEnd;
+           JsonOptional(status.temporaryFilesKept, JsonKeptFiles) + L",\"installerVersion\":" +
+           JsonOptional(status.installerVersion, JsonString) + L",\"publishedInstallerVersion\":" +
+           JsonOptional(status.publishedInstallerVersion, JsonString) + L",\"installerSigner\":" +
+           JsonOptional(status.installerSigner, JsonString) + L",\"publishedInstallerSignature\":" +
+           JsonOptional(
+               status.publishedInstallerSignature,
+               [](PublishedSignature signature) { return JsonString(SignatureName(signature)); }) +
+           L",\"folderWritableByUsers\":" + JsonOptional(status.folderWritableByUsers, JsonBool) +
+           L"}" + kLineEnd;
 }
 
 }  // namespace tarnwick

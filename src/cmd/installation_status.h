@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/installer_trust.h"
+
 namespace tarnwick {
 
 // A file under a temporary file's name that the next set-up or extract will not remove.
@@ -37,6 +39,16 @@ struct InstallationStatus {
     std::optional<std::wstring> configFileUnreadable;
     std::optional<std::wstring> lockFileProblem;
     std::optional<std::vector<KeptFile>> temporaryFilesKept;
+    // The version resources of the program folder's installer and the folder's.
+    std::optional<std::wstring> installerVersion;
+    std::optional<std::wstring> publishedInstallerVersion;
+    // The subject of the program folder's installer's signer, and, only when told to verify,
+    // how the folder's installer's signature compares with it.
+    std::optional<std::wstring> installerSigner;
+    std::optional<PublishedSignature> publishedInstallerSignature;
+    // Whether a group that holds every user may write into the folder; nothing when its
+    // permissions cannot be read.
+    std::optional<bool> folderWritableByUsers;
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);

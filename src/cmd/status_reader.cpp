@@ -6,6 +6,7 @@
 #include "server/command_texts.h"
 #include "server/commands.h"
 #include "server/folder_lock.h"
+#include "server/installer_trust.h"
 #include "server/published_folder.h"
 #include "server/staged_file.h"
 
@@ -18,6 +19,11 @@ constexpr std::uint64_t kWriteTimeTolerance = 2 * 10000000;
 
 bool IsSameWriteTime(std::uint64_t first, std::uint64_t second) {
     return (first > second ? first - second : second - first) <= kWriteTimeTolerance;
+}
+
+bool IsFile(FileSystem& files, const std::wstring& path) {
+    auto kind = files.KindOf(path);
+    return kind.ok() && kind.value() == EntryKind::kFile;
 }
 
 bool Exists(FileSystem& files, const std::wstring& path) { return files.OpenForReading(path).ok(); }
@@ -60,10 +66,10 @@ std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstr
                                        InstallerComparison comparison, std::wstring& why) {
     FileSystem& files = services.files;
     auto name =
-        ReadInstallerNameFrom(files, services.programFolder + configName, services.codePage);
-    if (!name.ok() || !IsPlainFileName(name.value())) return std::nullopt;
-    const std::wstring source = services.programFolder + name.value();
-    const std::wstring published = folder + name.value();
+        ProgramFolderInstallerName(files, services.programFolder, configName, services.codePage);
+    if (!name) return std::nullopt;
+    const std::wstring source = services.programFolder + *name;
+    const std::wstring published = folder + *name;
     auto sourceFacts = files.FactsOf(source);
     if (!sourceFacts.ok() || sourceFacts.value().kind != EntryKind::kFile) return std::nullopt;
     auto publishedFacts = files.FactsOf(published);
@@ -98,6 +104,29 @@ std::optional<bool> IsConfigCurrent(const Services& services, const std::wstring
     auto published = ReadPublishedConfig(services.files, folder, configName, services.codePage);
     return published.ok() && published.value().addressesOfFolder > 0 &&
            published.value().otherAddress.empty();
+}
+
+// The versions and signatures of both installers and who may write the folder. The
+// published installer is verified, which reads all of it, only for a content comparison.
+void ReadTrust(const Services& services, const std::wstring& folder, const std::wstring& configName,
+               InstallerComparison comparison, InstallationStatus& status) {
+    InstallerInspector& inspector = *services.installers;
+    auto own = ProgramFolderInstallerName(services.files, services.programFolder, configName,
+                                          services.codePage);
+    if (own && IsFile(services.files, services.programFolder + *own)) {
+        status.installerVersion = inspector.FileVersion(services.programFolder + *own);
+        status.installerSigner = inspector.SignerSubject(services.programFolder + *own);
+    }
+    if (*status.installerPresent) {
+        const std::wstring published = folder + *status.installerFileName;
+        status.publishedInstallerVersion = inspector.FileVersion(published);
+        if (comparison == InstallerComparison::kContent) {
+            status.publishedInstallerSignature =
+                CheckPublishedSignature(inspector, published, status.installerSigner).signature;
+        }
+    }
+    auto acl = services.folderAccess->ReadAcl(folder);
+    if (acl.ok()) status.folderWritableByUsers = IsWritableByUsers(acl.value());
 }
 
 }  // namespace
@@ -136,6 +165,7 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
         IsInstallerCurrent(services, folder, configName, comparison, status.installerNotComparable);
     status.installerComparedByContent = comparison == InstallerComparison::kContent;
     status.configCurrent = IsConfigCurrent(services, folder, configName);
+    ReadTrust(services, folder, configName, comparison, status);
     return status;
 }
 

@@ -54,6 +54,11 @@ inline constexpr wchar_t kWaitingForFileMiddle[] =
     L"\" ist gerade von einem anderen Programm geöffnet; neuer Versuch bis zu ";
 inline constexpr wchar_t kWaitingForFileAfter[] = L" Sekunden lang …";
 
+inline constexpr wchar_t kPublishedVersionBefore[] = L"Version der Installationsdatei \"";
+inline constexpr wchar_t kPublishedVersionMiddle[] = L"\": ";
+inline constexpr wchar_t kNoVersion[] = L"keine Versionsangabe";
+inline constexpr wchar_t kWarning[] = L"Warnung: ";
+
 inline constexpr wchar_t kStatusInstalled[] = L"Installiert:            ";
 inline constexpr wchar_t kStatusLocalUrl[] = L"LocalUpdateURL:         ";
 inline constexpr wchar_t kStatusConfigFile[] = L"UpdaterConfigFile:      ";
@@ -74,6 +79,15 @@ inline constexpr wchar_t kKeptFileAfter[] =
     L"; setup und extract entfernen sie nicht, bitte prüfen und von Hand entfernen)";
 inline constexpr wchar_t kStatusLockFile[] = L"Sperrdatei:             ";
 inline constexpr wchar_t kUnreadable[] = L", aber nicht lesbar: ";
+inline constexpr wchar_t kStatusInstallerVersion[] = L"Version Programmverz.:  ";
+inline constexpr wchar_t kStatusPublishedVersion[] = L"Version Update-Datei:   ";
+inline constexpr wchar_t kStatusInstallerSigner[] = L"Signiert von:           ";
+inline constexpr wchar_t kStatusPublishedSignature[] = L"Signatur Update-Datei:  ";
+inline constexpr wchar_t kStatusFolderWritable[] = L"Alle dürfen schreiben:  ";
+inline constexpr wchar_t kSameSigner[] = L"gültig, gleicher Herausgeber wie im Programmverzeichnis";
+inline constexpr wchar_t kOtherSigner[] = L"gültig, anderer Herausgeber als im Programmverzeichnis";
+inline constexpr wchar_t kInvalidSignature[] = L"ungültig";
+inline constexpr wchar_t kUnsigned[] = L"nicht signiert";
 inline constexpr wchar_t kYes[] = L"ja";
 inline constexpr wchar_t kNo[] = L"nein";
 inline constexpr wchar_t kPresent[] = L"vorhanden";

@@ -11,6 +11,8 @@
 #include "core/command_runner.h"
 #include "core/probe_runner.h"
 #include "platform/file_system.h"
+#include "platform/folder_access.h"
+#include "platform/installer_inspector.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
 
@@ -28,6 +30,9 @@ struct Services {
     std::function<std::unique_ptr<CommandRunner>()> createCommandRunner = {};
     // The time, for the progress of a long copy.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+    // Reads installers' signatures and versions, and who may write a folder.
+    std::shared_ptr<InstallerInspector> installers = CreateSystemInstallerInspector();
+    std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
 };
 
 }  // namespace tarnwick

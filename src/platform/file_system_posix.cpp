@@ -10,18 +10,11 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/native_path_posix.h"
 #include "platform/utf8.h"
 
 namespace tarnwick {
 namespace {
-
-std::string NativePath(const std::wstring& path) {
-    std::string native = utf8::Encode(path).value_or(std::string());
-    for (char& character : native) {
-        if (character == '\\') character = '/';
-    }
-    return native;
-}
 
 bool ParentExists(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();

@@ -56,6 +56,21 @@ inline constexpr wchar_t kOtherFolderMiddle[] =
 inline constexpr wchar_t kOtherFolderAfter[] =
     L"\"). Bitte geben Sie das Verzeichnis so an, wie es dort steht, oder veröffentlichen Sie "
     L"es erneut mit setup.";
+inline constexpr wchar_t kInvalidSignatureBefore[] = L"Die Signatur der Installationsdatei \"";
+inline constexpr wchar_t kInvalidSignatureMiddle[] = L"\" ist ungültig: ";
+inline constexpr wchar_t kNothingPublished[] = L". Es wurde nichts veröffentlicht.";
+inline constexpr wchar_t kSettingsUnchanged[] = L". Die Einstellungen wurden nicht geändert.";
+inline constexpr wchar_t kInstallerBefore[] = L"Die Installationsdatei \"";
+inline constexpr wchar_t kOtherSignerMiddle[] =
+    L"\" ist von einem anderen Herausgeber signiert (\"";
+inline constexpr wchar_t kOtherSignerAfter[] = L"\") als die im Programmverzeichnis (\"";
+inline constexpr wchar_t kUnsignedMiddle[] =
+    L"\" ist nicht signiert, die im Programmverzeichnis aber schon (\"";
+inline constexpr wchar_t kSignerAfter[] = L"\")";
+inline constexpr wchar_t kWritableByUsersBefore[] = L"Alle Benutzer dürfen in das Verzeichnis \"";
+inline constexpr wchar_t kWritableByUsersAfter[] =
+    L"\" schreiben. Wer dort schreiben kann, kann die Update-Datei austauschen, die alle "
+    L"Arbeitsplätze ausführen. Geben Sie den Benutzern nur Leserechte.";
 inline constexpr wchar_t kInFolder[] = L"im Verzeichnis";
 inline constexpr wchar_t kStageSettings[] = L"(Speichern der Einstellungen)";
 

@@ -1,8 +1,10 @@
 #include "server/commands.h"
 
+#include "platform/windows_path.h"
 #include "server/command_texts.h"
 #include "server/config_rewrite.h"
 #include "server/installer_entry.h"
+#include "server/installer_trust.h"
 #include "server/name_checks.h"
 #include "server/same_folder.h"
 #include "server/staged_file.h"
@@ -29,6 +31,38 @@ CommandOutcome ExtractFailed(const Error& error) {
 Status EnterStage(const CommandContext& context, RunStage stage) {
     if (context.enterStage && !context.enterStage(stage)) return CancelledError();
     return std::nullopt;
+}
+
+// Refuses, before anything is written, the program folder's installer `name` when it is a
+// file whose signature does not verify; what is not a file fails later with its own message.
+// A failure to look at it fails the command as `failed` words it: the check is never skipped.
+template <typename Failed>
+std::optional<CommandOutcome> RefuseUntrusted(const CommandContext& context,
+                                              const std::wstring& name, Failed failed) {
+    if (!IsPlainFileName(name)) return std::nullopt;
+    const std::wstring installer = context.programFolder + name;
+    auto facts = context.files.FactsOf(installer);
+    if (!facts.ok()) return failed(facts.error());
+    if (facts.value().kind != EntryKind::kFile) return std::nullopt;
+    auto refusal = RefuseInvalidSignature(*context.installers, installer);
+    if (!refusal) return std::nullopt;
+    return CommandOutcome{false, refusal->description + texts::kNothingPublished,
+                          MessageIcon::kExclamation};
+}
+
+// A successful set-up or extract names the installer it published and its version, and
+// warns when every user may write into the folder.
+CommandOutcome Published(const CommandContext& context, const wchar_t* message,
+                         const std::wstring& name) {
+    CommandOutcome outcome = Succeeded(message);
+    outcome.publishedInstaller = context.updateFolder + name;
+    outcome.installerVersion = context.installers->FileVersion(*outcome.publishedInstaller);
+    auto acl = context.folderAccess->ReadAcl(context.updateFolder);
+    if (acl.ok() && IsWritableByUsers(acl.value())) {
+        outcome.warning =
+            texts::kWritableByUsersBefore + context.updateFolder + texts::kWritableByUsersAfter;
+    }
+    return outcome;
 }
 
 // The installer to copy is a file, and so is what its copy would replace.
@@ -90,6 +124,18 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
             RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
         return SetupFailed(NamingWhatIsMissing(context.files, *failure, {context.updateFolder}),
                            stage);
+    }
+    const std::wstring programConfig = context.programFolder + context.updateConfigFile;
+    auto installerName = ReadInstallerNameFrom(context.files, programConfig, context.codePage);
+    if (!installerName.ok()) {
+        return SetupFailed(NamingWhatIsMissing(context.files, installerName.error(),
+                                               {programConfig, context.updateFolder}),
+                           stage);
+    }
+    if (auto refusal = RefuseUntrusted(context, installerName.value(), [stage](const Error& error) {
+            return SetupFailed(error, stage);
+        })) {
+        return *refusal;
     }
     auto lock = ClaimFolder(context);
     if (!lock.ok()) return SetupFailed(lock.error(), stage);
@@ -154,7 +200,7 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
             texts::kSettingsSection, texts::kUpdaterConfigFileKey, context.updateConfigFile)) {
         return SetupFailed(*failure, stage);
     }
-    return Succeeded(texts::kSetupSucceeded);
+    return Published(context, texts::kSetupSucceeded, name);
 }
 
 CommandOutcome ResetToInternet(const CommandContext& context) {
@@ -187,6 +233,7 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     const std::wstring& name = installerName.value();
     if (name.empty()) return ExtractFailed(NoInstaller());
     if (auto failure = CheckInstallerName(context, name)) return ExtractFailed(*failure);
+    if (auto refusal = RefuseUntrusted(context, name, ExtractFailed)) return *refusal;
     auto lock = ClaimFolder(context);
     if (!lock.ok()) return ExtractFailed(lock.error());
     if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
@@ -206,7 +253,7 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
         return ExtractFailed(NamingWhatIsMissing(
             context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }
-    return Succeeded(texts::kExtractSucceeded);
+    return Published(context, texts::kExtractSucceeded, name);
 }
 
 }  // namespace tarnwick

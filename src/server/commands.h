@@ -3,9 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/folder_access.h"
+#include "platform/installer_inspector.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "server/folder_lock.h"
@@ -32,6 +36,9 @@ struct CommandContext {
     Waiting lockWaiting = {};
     // How set-up and extract wait for a file they replace that a reader has open.
     Waiting inUseWaiting = {};
+    // Reads the installers' signatures and versions, and who may write the update folder.
+    std::shared_ptr<InstallerInspector> installers = CreateSystemInstallerInspector();
+    std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
 };
 
 struct CommandOutcome {
@@ -39,13 +46,20 @@ struct CommandOutcome {
     std::wstring message;
     MessageIcon icon = MessageIcon::kInformation;
     bool cancelled = false;  // stopped on request, before anything took its final name
+    // After a set-up or extract: the installer now in the folder and its version.
+    std::optional<std::wstring> publishedInstaller = {};
+    std::optional<std::wstring> installerVersion = {};
+    // Shown after the message: every user may write into the folder.
+    std::wstring warning = {};
 };
 
 // Rewrites the configuration file into the update folder, copies the installer beside it
 // and records the folder. A failure names the stage it happened in; one before both files are
 // complete leaves both earlier files in the folder as they were.
 // The names of both files must be plain file names and what stands at them in either folder
-// a file or nothing; anything else is refused before it is written or copied.
+// a file or nothing; anything else is refused before it is written or copied. Set-up and
+// extract refuse an installer whose signature does not verify before they write anything
+// (an unsigned one they publish), and warn when every user may write into the folder.
 CommandOutcome SetUpLocalServer(const CommandContext& context);
 
 // Records that updates come from the internet again. A settings failure is not caught: it
@@ -57,7 +71,10 @@ CommandOutcome ExtractInstaller(const CommandContext& context);
 
 // Points this user's settings at `updateFolder`, which set-up published: its configuration
 // file must lead into it and the installer it names must lie beside it. Reads the folder
-// only; writes the two settings as set-up does unless they hold these values already.
+// only; writes the two settings as set-up does unless they hold these values already. Before
+// it writes them it verifies the folder's installer: one whose signature does not verify is
+// refused, and so is an unsigned one or one of another signer while the program folder's
+// installer is signed.
 CommandOutcome ConnectToLocalServer(const CommandContext& context);
 
 // The installer name that the configuration file in the program folder gives now.

@@ -2,6 +2,7 @@
 // read the share but not write to it.
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/installer_trust.h"
 #include "server/name_checks.h"
 #include "server/printable_name.h"
 #include "server/published_folder.h"
@@ -49,6 +50,37 @@ Status CheckPublishedInstaller(const CommandContext& context, const std::wstring
                         texts::kInstallerMissingMiddle, PrintableName(name), L"\"")};
 }
 
+// Why the folder's installer `name` must not be taken, judged against the program folder's
+// installer: a signature that does not verify, or, where the program folder's installer is
+// signed, no signature or another signer. Nothing when it may be taken.
+std::optional<std::wstring> SignatureRefusal(const CommandContext& context,
+                                             const std::wstring& name) {
+    InstallerInspector& inspector = *context.installers;
+    const std::wstring installer = context.updateFolder + name;
+    std::optional<std::wstring> reference;
+    if (auto own = ProgramFolderInstallerName(context.files, context.programFolder,
+                                              context.updateConfigFile, context.codePage)) {
+        reference = inspector.SignerSubject(context.programFolder + *own);
+    }
+    const PublishedSignatureCheck check = CheckPublishedSignature(inspector, installer, reference);
+    switch (check.signature) {
+        case PublishedSignature::kInvalid:
+            return InvalidSignatureText(installer, check.trustResult) + texts::kSettingsUnchanged;
+        case PublishedSignature::kSameSigner:
+            return std::nullopt;
+        case PublishedSignature::kOtherSigner:
+            if (!reference) return std::nullopt;
+            return texts::kInstallerBefore + installer + texts::kOtherSignerMiddle +
+                   check.signer.value_or(L"") + texts::kOtherSignerAfter + *reference +
+                   texts::kSignerAfter + texts::kSettingsUnchanged;
+        case PublishedSignature::kUnsigned:
+            if (!reference) return std::nullopt;
+            return texts::kInstallerBefore + installer + texts::kUnsignedMiddle + *reference +
+                   texts::kSignerAfter + texts::kSettingsUnchanged;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandOutcome ConnectToLocalServer(const CommandContext& context) {
@@ -74,6 +106,9 @@ CommandOutcome ConnectToLocalServer(const CommandContext& context) {
     auto file = context.settings.ReadSetting(texts::kSettingsSection, texts::kUpdaterConfigFileKey);
     if (url.ok() && file.ok() && url.value() == folder && file.value() == name) {
         return Connected(texts::kConnectAlreadyBefore + folder + texts::kConnectAlreadyAfter);
+    }
+    if (auto refusal = SignatureRefusal(context, config.value().installerName)) {
+        return Refused(std::move(*refusal));
     }
     for (const auto& [key, value] : {std::pair{texts::kLocalUpdateUrlKey, folder},
                                      std::pair{texts::kUpdaterConfigFileKey, name}}) {

@@ -177,6 +177,9 @@ TEST_F(DeploymentGuideTest, TheExamplesPublishConnectAndDetect) {
     EXPECT_NE(fleet.output.find("\"installerCurrent\":true,\"configCurrent\":true,"),
               std::string::npos)
         << fleet.output;
+    EXPECT_NE(fleet.output.find("\"publishedInstallerSignature\":\"unsigned\""),
+              std::string::npos)
+        << "the fleet check verifies: " << fleet.output;
 }
 
 // The guide shows each example as it stands in docs/examples.

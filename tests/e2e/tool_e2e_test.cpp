@@ -20,15 +20,21 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
     EXPECT_EQ(status.output, Utf8(L"Installiert:            ja\r\n"
                                   L"LocalUpdateURL:         (leer: Updates aus dem Internet)\r\n"
                                   L"UpdaterConfigFile:      \r\n"));
-    EXPECT_EQ(StatusJson().output,
-              "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
-              "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
-              "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
-              "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null}\r\n");
+    EXPECT_EQ(
+        StatusJson().output,
+        "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"\","
+        "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
+        "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
+        "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
+        "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
-    EXPECT_EQ(setup.output, Utf8(L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n"));
+    EXPECT_EQ(setup.output,
+              Utf8(L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n"
+                   L"Version der Installationsdatei \"" +
+                   target_.Path() + kInstallerName + L"\": keine Versionsangabe\r\n"));
     EXPECT_EQ(setup.errors, "");
     EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");
     EXPECT_EQ(target_.Read(kInstallerName), kInstallerBytes);
@@ -45,14 +51,17 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
                                   L"Installationsprogramm:  DemoSetup.exe, vorhanden\r\n"
                                   L"Konfiguration aktuell:  ja\r\n"
                                   L"Update-Datei aktuell:   ja (verglichen mit dem "
-                                  L"Programmverzeichnis nach Größe und Änderungszeit)\r\n"));
-    EXPECT_EQ(StatusJson().output,
-              "{\"installed\":true,\"localUpdateURL\":\"" + Json(target_.Path()) +
-                  "\",\"updaterConfigFile\":\"DemoUpdate.ini\",\"configFilePresent\":true,"
-                  "\"installerFileName\":\"DemoSetup.exe\",\"installerPresent\":true,"
-                  "\"temporaryFiles\":[],\"installerCurrent\":true,\"configCurrent\":true,"
-                  "\"configFileUnreadable\":null,\"lockFileProblem\":null,"
-                  "\"temporaryFilesKept\":[]}\r\n");
+                                  L"Programmverzeichnis nach Größe und Änderungszeit)\r\n"
+                                  L"Alle dürfen schreiben:  nein\r\n"));
+    EXPECT_EQ(
+        StatusJson().output,
+        "{\"installed\":true,\"localUpdateURL\":\"" + Json(target_.Path()) +
+            "\",\"updaterConfigFile\":\"DemoUpdate.ini\",\"configFilePresent\":true,"
+            "\"installerFileName\":\"DemoSetup.exe\",\"installerPresent\":true,"
+            "\"temporaryFiles\":[],\"installerCurrent\":true,\"configCurrent\":true,"
+            "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
+            "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+            "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":false}\r\n");
 
     const ToolRun reset = Reset();
     EXPECT_EQ(reset.exitCode, 0);
@@ -64,7 +73,9 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         "{\"installed\":true,\"localUpdateURL\":\"\",\"updaterConfigFile\":\"DemoUpdate.ini\","
         "\"configFilePresent\":null,\"installerFileName\":null,\"installerPresent\":null,"
         "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
-              "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null}\r\n");
+        "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
+        "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null}\r\n");
 }
 
 TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
@@ -72,7 +83,9 @@ TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
     const ToolRun extract = Extract(target_.Path());
     EXPECT_EQ(extract.exitCode, 0);
     EXPECT_EQ(extract.output,
-              Utf8(L"Die Installationsdatei für die Aktualisierung wurde extrahiert!\r\n"));
+              Utf8(L"Die Installationsdatei für die Aktualisierung wurde extrahiert!\r\n"
+                   L"Version der Installationsdatei \"" +
+                   target_.Path() + kInstallerName + L"\": keine Versionsangabe\r\n"));
     EXPECT_EQ(target_.Listing(), kInstallerName);
     EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
 }

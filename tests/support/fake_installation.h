@@ -13,6 +13,7 @@
 #include "support/fakes.h"
 #include "support/inline_runners.h"
 #include "support/temp_folder.h"
+#include "support/trust_fakes.h"
 
 namespace tarnwick::testing {
 
@@ -21,20 +22,23 @@ class FakeInstallation {
     Services MakeServices() { return MakeServices(*files); }
     // The same, with file operations going through `through` (which may wrap `files`).
     Services MakeServices(FileSystem& through) {
-        return Services{[this] { return std::make_unique<FakeRegistryReader>(log, installed); },
-                        [this] {
-                            stores_.push_back(std::make_unique<FakeSettingsStore>(log));
-                            FakeSettingsStore& store = *stores_.back();
-                            store.attachable = attachable;
-                            store.values = settings;
-                            store.failWriteNumber = failSettingsWrite;
-                            return std::make_unique<BorrowedSettingsStore>(store);
-                        },
-                        through,
-                        1252,
-                        program.Path(),
-                        [this] { return std::make_unique<InlineProbeRunner>(*files); },
-                        [] { return std::make_unique<InlineCommandRunner>(); }};
+        Services services{[this] { return std::make_unique<FakeRegistryReader>(log, installed); },
+                          [this] {
+                              stores_.push_back(std::make_unique<FakeSettingsStore>(log));
+                              FakeSettingsStore& store = *stores_.back();
+                              store.attachable = attachable;
+                              store.values = settings;
+                              store.failWriteNumber = failSettingsWrite;
+                              return std::make_unique<BorrowedSettingsStore>(store);
+                          },
+                          through,
+                          1252,
+                          program.Path(),
+                          [this] { return std::make_unique<InlineProbeRunner>(*files); },
+                          [] { return std::make_unique<InlineCommandRunner>(); }};
+        services.installers = inspector;
+        services.folderAccess = folderAccess;
+        return services;
     }
 
     // The settings store created last; it outlives whoever used it.
@@ -48,6 +52,9 @@ class FakeInstallation {
     TempFolder target;
     std::unique_ptr<FileSystem> files = CreateSystemFileSystem();
     CallLog log;
+    std::shared_ptr<FakeInstallerInspector> inspector = std::make_shared<FakeInstallerInspector>();
+    std::shared_ptr<FakeFolderAccessReader> folderAccess =
+        std::make_shared<FakeFolderAccessReader>();
 
   private:
     std::vector<std::unique_ptr<FakeSettingsStore>> stores_;

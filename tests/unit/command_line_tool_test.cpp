@@ -105,7 +105,10 @@ TEST_F(ToolTest, SetUpProbesTheFolderFirst) {
     errors_ = StringSink();
     const std::wstring typed = target.Path().substr(0, target.Path().size() - 1);
     EXPECT_EQ(Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", typed}), kToolSucceeded);
-    EXPECT_EQ(output_.text(), L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n");
+    EXPECT_EQ(output_.text(),
+              L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n"
+              L"Version der Installationsdatei \"" +
+                  target.Path() + L"s.exe\": keine Versionsangabe\r\n");
     EXPECT_EQ(errors_.text(), L"");
     EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], target.Path());
     EXPECT_EQ(target.Listing(), L"s.exe u.ini");
@@ -125,7 +128,11 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
                                   L"\"installerFileName\":\"s.exe\",\"installerPresent\":false,"
                                   L"\"temporaryFiles\":[],\"installerCurrent\":null,"
                                   L"\"configCurrent\":null,\"configFileUnreadable\":null,"
-                                  L"\"lockFileProblem\":null,\"temporaryFilesKept\":[]}\r\n");
+                                  L"\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
+                                  L"\"installerVersion\":null,"
+                                  L"\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+                                  L"\"publishedInstallerSignature\":null,"
+                                  L"\"folderWritableByUsers\":false}\r\n");
     output_ = StringSink();
     target.Write(L"s.exe", "installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
@@ -136,18 +143,22 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
                   L"\r\n"
                   L"UpdaterConfigFile:      u.ini\r\n"
                   L"Konfigurationsdatei:    vorhanden\r\n"
-                  L"Installationsprogramm:  s.exe, vorhanden\r\n");
+                  L"Installationsprogramm:  s.exe, vorhanden\r\n"
+                  L"Alle dürfen schreiben:  nein\r\n");
 }
 
 TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
     installed = std::nullopt;
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
-    EXPECT_EQ(output_.text(),
-              L"{\"installed\":false,\"localUpdateURL\":null,\"updaterConfigFile\":"
-              L"null,\"configFilePresent\":null,\"installerFileName\":null,"
-              L"\"installerPresent\":null,\"temporaryFiles\":null,\"installerCurrent\":null,"
-              L"\"configCurrent\":null,\"configFileUnreadable\":null,\"lockFileProblem\":null,"
-              L"\"temporaryFilesKept\":null}\r\n");
+    EXPECT_EQ(
+        output_.text(),
+        L"{\"installed\":false,\"localUpdateURL\":null,\"updaterConfigFile\":"
+        L"null,\"configFilePresent\":null,\"installerFileName\":null,"
+        L"\"installerPresent\":null,\"temporaryFiles\":null,\"installerCurrent\":null,"
+        L"\"configCurrent\":null,\"configFileUnreadable\":null,\"lockFileProblem\":null,"
+        L"\"temporaryFilesKept\":null,\"installerVersion\":null,\"publishedInstallerVersion\":null,"
+        L"\"installerSigner\":null,\"publishedInstallerSignature\":null,"
+        L"\"folderWritableByUsers\":null}\r\n");
 }
 
 // A relative folder is taken from the current folder, as command-line programs take it,

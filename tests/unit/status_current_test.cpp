@@ -58,8 +58,7 @@ class StatusCurrencyTest : public ::testing::Test,
         call.insert(call.end(), options.begin(), options.end());
         EXPECT_EQ(RunCommandLineTool(call, MakeServices(), output, errors), kToolSucceeded);
         const std::wstring& json = output.text();
-        // The two fields compared here and the end of the object; the fields after them
-        // report problems, which other tests show.
+        // The fields of the comparison, up to those that report problems.
         const std::size_t fields = json.find(L"\"installerCurrent\"");
         const std::size_t after = json.find(L",\"configFileUnreadable\"");
         if (fields == std::wstring::npos || after == std::wstring::npos) return json;

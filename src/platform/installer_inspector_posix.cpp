@@ -1,0 +1,22 @@
+#include "platform/installer_inspector.h"
+
+namespace tarnwick {
+namespace {
+
+// This system knows neither version resources nor Authenticode: every file is unsigned.
+class PosixInstallerInspector final : public InstallerInspector {
+  public:
+    std::optional<std::wstring> FileVersion(const std::wstring&) override { return std::nullopt; }
+    std::uint32_t VerifySignature(const std::wstring&) override {
+        return trust_result::kSubjectFormUnknown;
+    }
+    std::optional<std::wstring> SignerSubject(const std::wstring&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+std::unique_ptr<InstallerInspector> CreateSystemInstallerInspector() {
+    return std::make_unique<PosixInstallerInspector>();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,192 @@
+// Signed installers under Wine: set-up and extract refuse one altered after signing, status
+// and connect compare the published installer's signer with the program folder's, and a
+// folder every user may write is reported. The installers are signed at test time
+// (sign_installers.sh) by two self-signed certificates with different subjects.
+#include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "e2e/tool_scenario.h"
+#include "platform/error.h"
+#include "support/case_name.h"
+
+namespace tarnwick::e2e {
+namespace {
+
+constexpr std::uint32_t kBadDigest = 0x80096010;  // TRUST_E_BAD_DIGEST
+constexpr wchar_t kMakerSubject[] = L"CN=Tarnwick Test Maker, O=Maker GmbH";
+constexpr wchar_t kOtherSubject[] = L"CN=Tarnwick Test Other, O=Other GmbH";
+
+// The bytes of one of the installers that sign_installers.sh made.
+std::string SignedInstaller(const std::string& name) {
+    std::string path = std::string("Z:") + TARNWICK_SIGNED_INSTALLERS + "/" + name;
+    for (char& character : path) {
+        if (character == '/') character = '\\';
+    }
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Lets Everyone write into `folder`; under Wine this gives the folder mode 777.
+void OpenToEveryone(const std::wstring& folder) {
+    UniqueAny<LocalMemoryTraits<PSECURITY_DESCRIPTOR>> descriptor;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:(A;OICI;FA;;;WD)", SDDL_REVISION_1, descriptor.put(), nullptr));
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor.get(), &present, &dacl, &defaulted));
+    std::wstring path = folder;
+    ASSERT_EQ(SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                    nullptr, dacl, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+class TrustE2eTest : public ToolScenario {
+  protected:
+    // The program folder holds the maker's signed installer.
+    void PrepareSigned(const std::string& installer = "Maker.exe") {
+        Prepare();
+        program_.Write(kInstallerName, SignedInstaller(installer));
+    }
+
+    ToolRun Connect() {
+        return Tool({L"connect", maker_, kApplication, kConfigName, target_.Path()});
+    }
+    ToolRun VerifiedStatus(const std::vector<std::wstring>& options = {}) {
+        std::vector<std::wstring> arguments{L"status", maker_, kApplication, L"--json",
+                                            L"--verify"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return Tool(arguments);
+    }
+
+    std::wstring PublishedInstaller() const { return target_.Path() + kInstallerName; }
+    std::wstring VersionLine() const {
+        return L"Version der Installationsdatei \"" + PublishedInstaller() + L"\": 1.2.3.4\r\n";
+    }
+    std::string TrustFields(const std::string& signature, bool writable) const {
+        return "\"installerVersion\":\"1.2.3.4\",\"publishedInstallerVersion\":\"1.2.3.4\","
+               "\"installerSigner\":\"" +
+               Utf8(kMakerSubject) + "\",\"publishedInstallerSignature\":" + signature +
+               ",\"folderWritableByUsers\":" + (writable ? "true" : "false") + "}\r\n";
+    }
+};
+
+struct PublishedCase {
+    const char* name;
+    const char* installer;
+    const char* signature;
+    std::wstring refusal;  // after the installer's quoted path; empty: connect takes it
+};
+
+class PublishedInstallerTest : public TrustE2eTest,
+                               public ::testing::WithParamInterface<PublishedCase> {};
+
+TEST_P(PublishedInstallerTest, StatusAndConnectJudgeIt) {
+    const PublishedCase& test = GetParam();
+    PrepareSigned();
+    const ToolRun setup = Setup(target_.Path());
+    ASSERT_EQ(setup.exitCode, 0) << setup.errors;
+    EXPECT_EQ(setup.output, Utf8(L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n" +
+                                 VersionLine()));
+    target_.Write(kInstallerName, SignedInstaller(test.installer));
+
+    const std::string fields = TrustFields(std::string("\"") + test.signature + "\"", false);
+    const ToolRun status = VerifiedStatus();
+    EXPECT_EQ(status.exitCode, 0);
+    EXPECT_NE(status.output.find(fields), std::string::npos) << status.output;
+    const ToolRun quick = Tool({L"status", maker_, kApplication, L"--json"});
+    EXPECT_NE(quick.output.find(TrustFields("null", false)), std::string::npos) << quick.output;
+
+    ASSERT_EQ(Reset().exitCode, 0);
+    const ToolRun published = VerifiedStatus({L"--config=" + target_.Path() + kConfigName});
+    EXPECT_NE(published.output.find(fields), std::string::npos) << published.output;
+
+    const ToolRun connect = Connect();
+    if (test.refusal.empty()) {
+        EXPECT_EQ(connect.exitCode, 0) << connect.errors;
+        EXPECT_EQ(Setting(L"LocalUpdateURL"), target_.Path());
+        return;
+    }
+    EXPECT_EQ(connect.exitCode, 1);
+    EXPECT_EQ(connect.output, "");
+    const std::wstring message =
+        test.refusal == L"invalid"
+            ? L"Die Signatur der Installationsdatei \"" + PublishedInstaller() +
+                  L"\" ist ungültig: " + DescribeSystemError(kBadDigest)
+            : L"Die Installationsdatei \"" + PublishedInstaller() + test.refusal;
+    EXPECT_EQ(connect.errors, Utf8(message + L". Die Einstellungen wurden nicht geändert.\r\n"));
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), L"") << "the settings stay as reset left them";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installers, PublishedInstallerTest,
+    ::testing::Values(
+        PublishedCase{"SignedByTheMaker", "Maker.exe", "sameSigner", L""},
+        PublishedCase{"SignedByAnother", "Other.exe", "otherSigner",
+                      std::wstring(L"\" ist von einem anderen Herausgeber signiert (\"") +
+                          kOtherSubject + L"\") als die im Programmverzeichnis (\"" +
+                          kMakerSubject + L"\")"},
+        PublishedCase{"AlteredAfterSigning", "altered.exe", "invalid", L"invalid"},
+        PublishedCase{"Unsigned", "unsigned.exe", "unsigned",
+                      std::wstring(L"\" ist nicht signiert, die im Programmverzeichnis aber "
+                                   L"schon (\"") +
+                          kMakerSubject + L"\")"}),
+    testing::CaseName());
+
+TEST_F(TrustE2eTest, SetUpAndExtractRefuseAnInstallerAlteredAfterSigning) {
+    PrepareSigned("altered.exe");
+    target_.Write(kConfigName, "earlier configuration");
+    target_.Write(kInstallerName, "earlier installer");
+    const std::wstring message = L"Die Signatur der Installationsdatei \"" + program_.Path() +
+                                 kInstallerName + L"\" ist ungültig: " +
+                                 DescribeSystemError(kBadDigest) +
+                                 L". Es wurde nichts veröffentlicht.\r\n";
+    for (const bool setup : {true, false}) {
+        const ToolRun run = setup ? Setup(target_.Path()) : Extract(target_.Path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors, Utf8(message));
+        EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+        EXPECT_EQ(target_.Read(kInstallerName), "earlier installer");
+        EXPECT_EQ(target_.Read(kConfigName), "earlier configuration");
+        EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
+    }
+}
+
+TEST_F(TrustE2eTest, AnUnsignedInstallerIsPublishedAsBefore) {
+    PrepareSigned("unsigned.exe");
+    const ToolRun extract = Extract(target_.Path());
+    EXPECT_EQ(extract.exitCode, 0) << extract.errors;
+    EXPECT_EQ(extract.output,
+              Utf8(L"Die Installationsdatei für die Aktualisierung wurde extrahiert!\r\n" +
+                   VersionLine()));
+    EXPECT_EQ(target_.Read(kInstallerName), SignedInstaller("unsigned.exe"));
+}
+
+TEST_F(TrustE2eTest, AFolderEveryoneMayWriteIsWarnedAbout) {
+    PrepareSigned();
+    const std::wstring warning =
+        L"Warnung: Alle Benutzer dürfen in das Verzeichnis \"" + target_.Path() +
+        L"\" schreiben. Wer dort schreiben kann, kann die Update-Datei austauschen, die alle "
+        L"Arbeitsplätze ausführen. Geben Sie den Benutzern nur Leserechte.\r\n";
+    for (const bool open : {false, true}) {
+        if (open) OpenToEveryone(target_.Path());
+        for (const bool setup : {true, false}) {
+            const ToolRun run = setup ? Setup(target_.Path()) : Extract(target_.Path());
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.errors, open ? Utf8(warning) : "");
+        }
+        const ToolRun status = VerifiedStatus();
+        EXPECT_NE(status.output.find(TrustFields("\"sameSigner\"", open)), std::string::npos)
+            << status.output;
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick::e2e

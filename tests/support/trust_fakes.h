@@ -1,0 +1,57 @@
+// Stand-ins for the installer inspector and the folder access reader: what each installer's
+// signature check gives, and the folder's DACL.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/folder_access.h"
+#include "platform/installer_inspector.h"
+
+namespace tarnwick::testing {
+
+// What the system reports about one installer.
+struct InstallerFacts {
+    std::uint32_t trustResult = trust_result::kSubjectFormUnknown;
+    std::optional<std::wstring> signer;
+    std::optional<std::wstring> version;
+};
+
+class FakeInstallerInspector final : public InstallerInspector {
+  public:
+    std::optional<std::wstring> FileVersion(const std::wstring& path) override {
+        return FactsOf(path).version;
+    }
+    std::uint32_t VerifySignature(const std::wstring& path) override {
+        verified.push_back(path);
+        return FactsOf(path).trustResult;
+    }
+    std::optional<std::wstring> SignerSubject(const std::wstring& path) override {
+        return FactsOf(path).signer;
+    }
+
+    std::map<std::wstring, InstallerFacts> installers;  // by path; others are unsigned
+    std::vector<std::wstring> verified;                 // in the order they were verified
+
+  private:
+    InstallerFacts FactsOf(const std::wstring& path) const {
+        auto found = installers.find(path);
+        return found == installers.end() ? InstallerFacts{} : found->second;
+    }
+};
+
+class FakeFolderAccessReader final : public FolderAccessReader {
+  public:
+    Result<FolderAcl> ReadAcl(const std::wstring&) override { return acl; }
+
+    Result<FolderAcl> acl = FolderAcl{};  // present and empty: nobody may write
+};
+
+// A DACL that lets Everyone write.
+inline FolderAcl EveryoneMayWrite() {
+    return FolderAcl{true, {AccessEntry{AccessEntry::Kind::kAllow, false, 0x001F01FF, L"S-1-1-0"}}};
+}
+
+}  // namespace tarnwick::testing
