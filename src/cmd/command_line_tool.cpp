@@ -15,6 +15,7 @@
 #include "server/name_checks.h"
 #include "server/staged_file.h"
 #include "server/target_folder.h"
+#include "version.h"
 
 namespace tarnwick {
 namespace {
@@ -104,6 +105,10 @@ bool IsWellFormed(const Call& call) {
 
 bool IsHelp(const std::wstring& argument) {
     return argument == L"/?" || argument == L"-h" || argument == L"--help";
+}
+
+bool IsVersion(const std::wstring& argument) {
+    return argument == L"--version" || argument == L"/version";
 }
 
 // The folder as the command line names it: cleaned like a typed one, and a relative folder
@@ -231,6 +236,11 @@ int RunCall(const std::vector<std::wstring>& arguments, const Services& services
             TextSink& errors, const ToolSignals& signals) {
     if (arguments.size() == 1 && IsHelp(arguments[0])) {
         output.Write(texts::kToolUsage);
+        return kToolSucceeded;
+    }
+    if (arguments.size() == 1 && IsVersion(arguments[0])) {
+        output.Write(texts::kToolVersionBefore + std::wstring(L"" TARNWICK_VERSION_TEXT) +
+                     kLineEnd);
         return kToolSucceeded;
     }
     const Call call = Parse(arguments);

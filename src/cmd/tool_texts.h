@@ -17,6 +17,7 @@ inline constexpr wchar_t kToolUsage[] =
     L"  TarnwickCmd status  <Hersteller> <Anwendung> [--json] [--verify]\r\n"
     L"                      [--config=KONFIGURATIONSDATEI]\r\n"
     L"  TarnwickCmd /?\r\n"
+    L"  TarnwickCmd --version\r\n"
     L"\r\n"
     L"  setup    Konfigurationsdatei und Installationsprogramm in das Verzeichnis kopieren und\r\n"
     L"           das Verzeichnis als lokalen Update-Server festlegen.\r\n"
@@ -37,6 +38,9 @@ inline constexpr wchar_t kToolUsage[] =
     L"  Strg+C bricht ab, ohne halbe Dateien.\r\n"
     L"\r\n"
     L"Rückgabewerte: 0 Erfolg, 1 Befehl oder Prüfung fehlgeschlagen, 2 falscher Aufruf.\r\n";
+
+// Followed by the version, as "--version" and "/version" print it.
+inline constexpr wchar_t kToolVersionBefore[] = L"TarnwickCmd ";
 
 inline constexpr wchar_t kFolderNotWritableBefore[] = L"Im Verzeichnis \"";
 inline constexpr wchar_t kFolderNotWritableMiddle[] = L"\" können keine Dateien angelegt werden: ";

@@ -8,6 +8,7 @@
 #include "server/folder_lock.h"
 #include "support/fake_installation.h"
 #include "support/string_sink.h"
+#include "version.h"
 
 namespace tarnwick {
 namespace {
@@ -75,6 +76,17 @@ TEST_F(ToolTest, HelpGoesToStandardOutput) {
         EXPECT_NE(output_.text().find(L"Rückgabewerte"), std::wstring::npos);
     }
     EXPECT_EQ(errors_.text(), L"");
+}
+
+TEST_F(ToolTest, VersionGoesToStandardOutput) {
+    for (const wchar_t* version : {L"--version", L"/version"}) {
+        output_ = StringSink();
+        EXPECT_EQ(Run({version}), kToolSucceeded);
+        EXPECT_EQ(output_.text(), L"TarnwickCmd " TARNWICK_VERSION_TEXT "\r\n");
+    }
+    EXPECT_EQ(errors_.text(), L"");
+    EXPECT_EQ(Run({L"status", L"A", L"B", L"--version"}), kToolWrongUsage);
+    EXPECT_TRUE(log.empty()) << "the version needs no installation";
 }
 
 TEST_F(ToolTest, NotInstalledFailsWithTheWindowsMessage) {
