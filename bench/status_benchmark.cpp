@@ -2,7 +2,8 @@
 // default status (size and last-write time) against the status that has nothing to compare
 // (what status did before it compared: the settings and the folder's files), in the process
 // and as whole TarnwickCmd.exe runs; and status --verify against reading the two installers
-// once and comparing them, as cmp does.
+// once and comparing them, as cmp does; and "setup --if-changed" of that current folder
+// against status, as whole runs: it must not read the installer either.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -81,6 +82,16 @@ bool RunStatus(const std::wstring& folder) {
                            CREATE_NO_WINDOW);
 }
 
+// Runs "TarnwickCmd.exe setup … --if-changed" from `folder` into the current `published`,
+// named without its final "\", which would escape the closing quote.
+bool RunSetupIfChanged(const std::wstring& folder, const std::wstring& published) {
+    return bench::RunToEnd(L"\"" + folder +
+                               L"TarnwickCmd.exe\" setup TarnwickBench App "
+                               L"http://updates.example.invalid/big/ update.ini \"" +
+                               published.substr(0, published.size() - 1) + L"\" --if-changed",
+                           CREATE_NO_WINDOW);
+}
+
 std::wstring BenchFolder() {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -133,6 +144,7 @@ int main() {
     std::optional<bench::MedianPair> metadata;
     std::optional<bench::MedianPair> runs;
     std::optional<bench::MedianPair> content;
+    std::optional<bench::MedianPair> ifChanged;
     const std::wstring tool = BenchFolder() + L"..\\bin\\TarnwickCmd.exe";
     if (prepared && CopyFileW(tool.c_str(), (program + L"TarnwickCmd.exe").c_str(), FALSE) &&
         CopyFileW(tool.c_str(), (nothing + L"TarnwickCmd.exe").c_str(), FALSE)) {
@@ -142,6 +154,9 @@ int main() {
             [&] { return status(withoutComparison, InstallerComparison::kMetadata); });
         runs = bench::MediansOfAlternatingRounds(
             11, [&] { return RunStatus(program); }, [&] { return RunStatus(nothing); });
+        ifChanged = bench::MediansOfAlternatingRounds(
+            11, [&] { return RunSetupIfChanged(program, published); },
+            [&] { return RunStatus(program); });
         Unregister();
         content = bench::MediansOfAlternatingRounds(
             3, [&] { return status(services, InstallerComparison::kContent); },
@@ -156,7 +171,7 @@ int main() {
     for (const std::wstring& folder : {program, published, nothing}) {
         RemoveDirectoryW(folder.c_str());
     }
-    if (!metadata || !runs || !content) {
+    if (!metadata || !runs || !content || !ifChanged) {
         std::fprintf(stderr, "the status or the comparison failed\n");
         return 1;
     }
@@ -165,6 +180,8 @@ int main() {
                 metadata->second, metadata->first / metadata->second);
     std::printf("  TarnwickCmd.exe status %.3f s, without comparing %.3f s, ratio %.2f\n",
                 runs->first, runs->second, runs->first / runs->second);
+    std::printf("  TarnwickCmd.exe setup --if-changed %.3f s, status %.3f s, ratio %.2f\n",
+                ifChanged->first, ifChanged->second, ifChanged->first / ifChanged->second);
     std::printf("  status --verify %.3f s, reading both installers once %.3f s, ratio %.2f\n",
                 content->first, content->second, content->first / content->second);
     return 0;

@@ -13,8 +13,10 @@
 #include "server/command_texts.h"
 #include "server/commands.h"
 #include "server/name_checks.h"
+#include "server/same_folder.h"
 #include "server/staged_file.h"
 #include "server/target_folder.h"
+#include "version.h"
 
 namespace tarnwick {
 namespace {
@@ -25,6 +27,7 @@ constexpr wchar_t kVerifyOption[] = L"--verify";
 constexpr wchar_t kWaitOption[] = L"--wait=";
 constexpr wchar_t kRetryOption[] = L"--retry=";
 constexpr wchar_t kConfigOption[] = L"--config=";
+constexpr wchar_t kIfChangedOption[] = L"--if-changed";
 constexpr long kLongestWaitSeconds = 24L * 60 * 60;
 
 struct CommandShape {
@@ -43,6 +46,7 @@ struct Call {
     std::vector<std::wstring> words;  // the command's name first
     bool json = false;
     bool verify = false;
+    bool ifChanged = false;  // set-up and extract write only when the folder is not current
     std::optional<std::chrono::seconds> wait;
     std::optional<std::chrono::seconds> retry;
     std::optional<std::wstring> config;  // a published configuration file, for status
@@ -69,6 +73,8 @@ Call Parse(const std::vector<std::wstring>& arguments) {
             call.json = true;
         } else if (argument == kVerifyOption && !call.verify) {
             call.verify = true;
+        } else if (argument == kIfChangedOption && !call.ifChanged) {
+            call.ifChanged = true;
         } else if (argument.rfind(kWaitOption, 0) == 0 && !call.wait) {
             call.wait = WaitSeconds(argument.substr(std::size(kWaitOption) - 1));
             call.wellFormed = call.wellFormed && call.wait.has_value();
@@ -104,14 +110,18 @@ bool IsWellFormed(const Call& call) {
         if (word.empty()) return false;
     }
     const bool waits = call.wait || call.retry;
-    if (Is(call, kStatus)) return !waits;
+    if (Is(call, kStatus)) return !waits && !call.ifChanged;
     if (call.json || call.verify || call.config) return false;
-    if (Is(call, kReset) || Is(call, kConnect)) return !waits;
+    if (Is(call, kReset) || Is(call, kConnect)) return !waits && !call.ifChanged;
     return Is(call, kSetup) || Is(call, kExtract);
 }
 
 bool IsHelp(const std::wstring& argument) {
     return argument == L"/?" || argument == L"-h" || argument == L"--help";
+}
+
+bool IsVersion(const std::wstring& argument) {
+    return argument == L"--version" || argument == L"/version";
 }
 
 // The folder as the command line names it: cleaned like a typed one, and a relative folder
@@ -161,6 +171,27 @@ CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& e
         Is(call, kSetup) ? SetUpLocalServer(context) : ExtractInstaller(context);
     if (progress) progress->Finish();
     return outcome;
+}
+
+// Whether set-up or extract with --if-changed has nothing to do: the folder, which is not the
+// program folder, holds what it would publish, and for set-up the settings name it already.
+bool IsAlreadyPublished(const Services& services, SettingsStore& settings,
+                        const CommandContext& context, bool setup) {
+    if (RefuseSameFolder(services.files, services.programFolder, context.updateFolder)) {
+        return false;
+    }
+    if (setup) {
+        const auto folder =
+            settings.ReadSetting(texts::kSettingsSection, texts::kLocalUpdateUrlKey);
+        const auto config =
+            settings.ReadSetting(texts::kSettingsSection, texts::kUpdaterConfigFileKey);
+        if (!folder.ok() || folder.value() != context.updateFolder || !config.ok() ||
+            config.value() != context.updateConfigFile) {
+            return false;
+        }
+    }
+    return HoldsWhatWouldBePublished(services, context.updateFolder, context.updateConfigFile,
+                                     setup);
 }
 
 // The configuration file that `status --config=` names: a full or relative path whose last
@@ -225,6 +256,14 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
         auto folder = ResolveFolder(services.files, words.back());
         const std::wstring targetFolder =
             folder.ok() ? folder.value() : NormalizeFolder(words.back());
+        context.updateFolder = targetFolder;
+        // Before the write probe, which creates a file: a current folder stays untouched.
+        if (call.ifChanged && folder.ok() &&
+            IsAlreadyPublished(services, settings, context, setup)) {
+            output.Write(texts::kAlreadyPublishedBefore + targetFolder +
+                         texts::kAlreadyPublishedAfter + kLineEnd);
+            return kToolSucceeded;
+        }
         const Status failure =
             folder.ok() ? WriteProbe(services.files).Check(targetFolder) : Status(folder.error());
         if (failure) {
@@ -232,7 +271,6 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
                          texts::kFolderNotWritableMiddle + failure->description + L"." + kLineEnd);
             return kToolFailed;
         }
-        context.updateFolder = targetFolder;
         outcome = RunWriting(call, context, errors, signals);
     }
     (outcome.succeeded ? output : errors).Write(outcome.message + kLineEnd);
@@ -249,6 +287,11 @@ int RunCall(const std::vector<std::wstring>& arguments, const Services& services
             TextSink& errors, const ToolSignals& signals) {
     if (arguments.size() == 1 && IsHelp(arguments[0])) {
         output.Write(texts::kToolUsage);
+        return kToolSucceeded;
+    }
+    if (arguments.size() == 1 && IsVersion(arguments[0])) {
+        output.Write(texts::kToolVersionBefore + std::wstring(L"" TARNWICK_VERSION_TEXT) +
+                     kLineEnd);
         return kToolSucceeded;
     }
     const Call call = Parse(arguments);

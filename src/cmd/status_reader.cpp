@@ -131,6 +131,16 @@ void ReadTrust(const Services& services, const std::wstring& folder, const std::
 
 }  // namespace
 
+bool HoldsWhatWouldBePublished(const Services& services, const std::wstring& folder,
+                               const std::wstring& configName, bool withConfig) {
+    if (!IsPlainFileName(configName)) return false;
+    if (withConfig && !IsConfigCurrent(services, folder, configName).value_or(false)) {
+        return false;
+    }
+    return IsInstallerCurrent(services, folder, configName, InstallerComparison::kMetadata)
+        .value_or(false);
+}
+
 InstallationStatus ReadInstallationStatus(const Services& services, SettingsStore& settings,
                                           InstallerComparison comparison,
                                           const std::optional<PublishedConfigFile>& published) {

@@ -9,14 +9,15 @@ inline constexpr wchar_t kToolUsage[] =
     L"Aufruf:\r\n"
     L"  TarnwickCmd setup   <Hersteller> <Anwendung> <DefaultUpdateURL> <UpdateConfigFile> "
     L"<Verzeichnis>\r\n"
-    L"                      [--wait=SEKUNDEN] [--retry=SEKUNDEN]\r\n"
+    L"                      [--wait=SEKUNDEN] [--retry=SEKUNDEN] [--if-changed]\r\n"
     L"  TarnwickCmd reset   <Hersteller> <Anwendung> <UpdateConfigFile>\r\n"
     L"  TarnwickCmd extract <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis>\r\n"
-    L"                      [--wait=SEKUNDEN] [--retry=SEKUNDEN]\r\n"
+    L"                      [--wait=SEKUNDEN] [--retry=SEKUNDEN] [--if-changed]\r\n"
     L"  TarnwickCmd connect <Hersteller> <Anwendung> <UpdateConfigFile> <Verzeichnis>\r\n"
     L"  TarnwickCmd status  <Hersteller> <Anwendung> [--json] [--verify]\r\n"
     L"                      [--config=KONFIGURATIONSDATEI]\r\n"
     L"  TarnwickCmd /?\r\n"
+    L"  TarnwickCmd --version\r\n"
     L"\r\n"
     L"  setup    Konfigurationsdatei und Installationsprogramm in das Verzeichnis kopieren und\r\n"
     L"           das Verzeichnis als lokalen Update-Server festlegen.\r\n"
@@ -34,13 +35,21 @@ inline constexpr wchar_t kToolUsage[] =
     L"  (--wait=SEKUNDEN: so lange, 0: gar nicht). Hat ein anderes Programm eine Datei\r\n"
     L"  geöffnet, die ersetzt werden soll (etwa das Update-Programm eines Arbeitsplatzes),\r\n"
     L"  versucht es setup oder extract bis zu 120 Sekunden lang erneut (--retry=SEKUNDEN).\r\n"
-    L"  Strg+C bricht ab, ohne halbe Dateien.\r\n"
+    L"  Strg+C bricht ab, ohne halbe Dateien. --if-changed: nichts schreiben, wenn das\r\n"
+    L"  Verzeichnis schon enthält, was veröffentlicht würde (für geplante Aufgaben).\r\n"
     L"\r\n"
     L"Rückgabewerte: 0 Erfolg, 1 Befehl oder Prüfung fehlgeschlagen, 2 falscher Aufruf.\r\n";
 
 // Before the usage text when the folder is blank.
 inline constexpr wchar_t kFolderMissing[] =
     L"Das Verzeichnis fehlt: <Verzeichnis> ist leer.\r\n\r\n";
+// Followed by the version, as "--version" and "/version" print it.
+inline constexpr wchar_t kToolVersionBefore[] = L"TarnwickCmd ";
+
+// What --if-changed says when the folder holds what would be published, and it writes nothing.
+inline constexpr wchar_t kAlreadyPublishedBefore[] = L"Das Verzeichnis \"";
+inline constexpr wchar_t kAlreadyPublishedAfter[] =
+    L"\" enthält bereits, was veröffentlicht würde; nichts geändert.";
 
 inline constexpr wchar_t kFolderNotWritableBefore[] = L"Im Verzeichnis \"";
 inline constexpr wchar_t kFolderNotWritableMiddle[] = L"\" können keine Dateien angelegt werden: ";

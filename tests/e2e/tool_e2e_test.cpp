@@ -4,6 +4,7 @@
 #include "e2e/child_process.h"
 #include "e2e/tool_scenario.h"
 #include "platform/error.h"
+#include "platform/unique_handle_win.h"
 
 namespace tarnwick::e2e {
 namespace {
@@ -145,6 +146,63 @@ TEST_F(ToolTest, ResetWhoseSettingsCannotBeWrittenFails) {
     EXPECT_EQ(reset.errors,
               Utf8(L"Unerwarteter Fehler: " + DescribeSystemError(ERROR_ACCESS_DENIED) + L"\r\n"));
     EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
+}
+
+// What a folder's files are: name, identity, size and last-write time of each.
+std::wstring FolderFacts(const std::wstring& folder) {
+    std::wstring facts;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return facts;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const UniqueFile file(CreateFileW((folder + name).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+        BY_HANDLE_FILE_INFORMATION information{};
+        GetFileInformationByHandle(file.get(), &information);
+        facts += name + L" " + std::to_wstring(information.nFileIndexHigh) + L":" +
+                 std::to_wstring(information.nFileIndexLow) + L" " +
+                 std::to_wstring(information.nFileSizeLow) + L" " +
+                 std::to_wstring(information.ftLastWriteTime.dwHighDateTime) + L":" +
+                 std::to_wstring(information.ftLastWriteTime.dwLowDateTime) + L"\n";
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return facts;
+}
+
+TEST_F(ToolTest, IfChangedLeavesACurrentFolderAloneAndPublishesANewBuild) {
+    Prepare();
+    ASSERT_EQ(Setup(target_.Path()).exitCode, 0);
+    const std::wstring published = FolderFacts(target_.Path());
+    Sleep(1100);  // a rewritten file would get another last-write time
+    {
+        // Another run's lock: a run that took it would fail at once with --wait=0.
+        const UniqueFile lock(CreateFileW((target_.Path() + L"~tarnwick.lock").c_str(),
+                                          GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                          CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        ASSERT_TRUE(lock);
+        const std::wstring current = L"Das Verzeichnis \"" + target_.Path() +
+                                     L"\" enthält bereits, was veröffentlicht würde; nichts "
+                                     L"geändert.\r\n";
+        for (const ToolRun& run : {Setup(target_.Path(), {L"--if-changed", L"--wait=0"}),
+                                   Tool({L"extract", maker_, kApplication, kConfigName,
+                                         target_.Path(), L"--wait=0", L"--if-changed"})}) {
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_EQ(run.output, Utf8(current));
+            EXPECT_EQ(run.errors, "");
+        }
+    }
+    EXPECT_EQ(FolderFacts(target_.Path()), published) << "no file written, moved or touched";
+
+    program_.Write(kInstallerName, "MZ demo installer, build 2");
+    const ToolRun newBuild = Setup(target_.Path(), {L"--if-changed"});
+    EXPECT_EQ(newBuild.exitCode, 0) << newBuild.errors;
+    EXPECT_EQ(newBuild.output,
+              Utf8(L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n"));
+    EXPECT_EQ(target_.Read(kInstallerName), "MZ demo installer, build 2");
+    EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");
 }
 
 TEST_F(ToolTest, UsageErrorsAndHelp) {

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "cmd/command_line_tool.h"
 #include "cmd/installation_status.h"
 #include "platform/utf8.h"
 #include "server/folder_lock.h"
 #include "support/fake_installation.h"
+#include "support/faulty_file_system.h"
 #include "support/string_sink.h"
+#include "version.h"
 
 namespace tarnwick {
 namespace {
 
 using testing::BrokenSink;
+using testing::FaultyFileSystem;
+using testing::Operation;
 using testing::StringSink;
 
 class ToolTest : public ::testing::Test, protected testing::FakeInstallation {
@@ -57,6 +62,10 @@ TEST_F(ToolTest, WrongUsageShowsTheUsageOnStandardError) {
         {L"connect", L"A", L"B", L"u.ini", L"C:\\x", L"--json"},
         {L"status", L"A", L"B", L"--config="},
         {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--config=C:\\y\\u.ini"},
+        {L"status", L"A", L"B", L"--if-changed"},
+        {L"reset", L"A", L"B", L"u.ini", L"--if-changed"},
+        {L"connect", L"A", L"B", L"u.ini", L"C:\\x", L"--if-changed"},
+        {L"extract", L"A", L"B", L"u.ini", L"C:\\x", L"--if-changed", L"--if-changed"},
     };
     for (const auto& call : calls) {
         errors_ = StringSink();
@@ -75,6 +84,84 @@ TEST_F(ToolTest, HelpGoesToStandardOutput) {
         EXPECT_NE(output_.text().find(L"Rückgabewerte"), std::wstring::npos);
     }
     EXPECT_EQ(errors_.text(), L"");
+}
+
+TEST_F(ToolTest, VersionGoesToStandardOutput) {
+    for (const wchar_t* version : {L"--version", L"/version"}) {
+        output_ = StringSink();
+        EXPECT_EQ(Run({version}), kToolSucceeded);
+        EXPECT_EQ(output_.text(), L"TarnwickCmd " TARNWICK_VERSION_TEXT "\r\n");
+    }
+    EXPECT_EQ(errors_.text(), L"");
+    EXPECT_EQ(Run({L"status", L"A", L"B", L"--version"}), kToolWrongUsage);
+    EXPECT_TRUE(log.empty()) << "the version needs no installation";
+}
+
+TEST_F(ToolTest, IfChangedWritesNothingIntoACurrentFolder) {
+    PrepareProgram();
+    const std::vector<std::wstring> setup = {L"setup", L"A",          L"B",           L"http://u/",
+                                             L"u.ini", target.Path(), L"--if-changed"};
+    const std::vector<std::wstring> extract = {L"extract", L"A",          L"B",
+                                               L"u.ini",   target.Path(), L"--if-changed"};
+    ASSERT_EQ(Run(setup), kToolSucceeded) << "a folder never published is published";
+    EXPECT_EQ(target.Read(L"s.exe"), "installer");
+    settings = Store().values;
+    const std::wstring current =
+        L"Das Verzeichnis \"" + target.Path() +
+        L"\" enthält bereits, was veröffentlicht würde; nichts geändert.\r\n";
+
+    for (const auto& call : {setup, extract}) {
+        SCOPED_TRACE(call[0]);
+        FaultyFileSystem counting(*files);
+        output_ = StringSink();
+        EXPECT_EQ(RunCommandLineTool(call, MakeServices(counting), output_, errors_),
+                  kToolSucceeded);
+        EXPECT_EQ(output_.text(), current);
+        EXPECT_EQ(errors_.text(), L"");
+        for (const Operation writing : {Operation::kCreate, Operation::kWrite, Operation::kCopy,
+                                        Operation::kMove, Operation::kRemove, Operation::kLock}) {
+            EXPECT_EQ(counting.Count(writing), 0) << static_cast<int>(writing);
+        }
+        EXPECT_EQ(target.Listing(), L"s.exe u.ini");
+    }
+
+    // What makes a folder stale, each published again.
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::wstring> call;
+    };
+    const std::vector<Change> changes = {
+        {"a new installer", [&] { program.Write(L"s.exe", "installer, build 2"); }, extract},
+        {"a new configuration file",
+         [&] { program.Write(L"u.ini", "URL=http://u/\r\nServerFileName=s.exe\r\nX=2\r\n"); },
+         setup},
+        {"settings that name another folder",
+         [&] { settings[L"Settings\\LocalUpdateURL"] = L"C:\\Other\\"; }, setup},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make();
+        output_ = StringSink();
+        EXPECT_EQ(Run(change.call), kToolSucceeded);
+        EXPECT_NE(output_.text(), current);
+        EXPECT_EQ(target.Read(L"s.exe"), program.Read(L"s.exe"));
+        settings = Store().values;
+    }
+    EXPECT_EQ(target.Read(L"u.ini"), "URL=file://" + utf8::Encode(target.Path()).value() +
+                                         "\r\nServerFileName=s.exe\r\nX=2\r\n");
+    EXPECT_EQ(settings[L"Settings\\LocalUpdateURL"], target.Path());
+}
+
+TEST_F(ToolTest, IfChangedNeverTakesTheProgramFolderForCurrent) {
+    PrepareProgram();
+    settings = {{L"Settings\\LocalUpdateURL", program.Path()},
+                {L"Settings\\UpdaterConfigFile", L"u.ini"}};
+    EXPECT_EQ(Run({L"extract", L"A", L"B", L"u.ini", program.Path(), L"--if-changed"}),
+              kToolFailed);
+    EXPECT_NE(errors_.text().find(L"Zielverzeichnis und Programmverzeichnis sind identisch"),
+              std::wstring::npos)
+        << utf8::Encode(errors_.text()).value();
 }
 
 TEST_F(ToolTest, NotInstalledFailsWithTheWindowsMessage) {
