@@ -137,7 +137,9 @@ bool HoldsWhatWouldBePublished(const Services& services, const std::wstring& fol
     if (withConfig && !IsConfigCurrent(services, folder, configName).value_or(false)) {
         return false;
     }
-    return IsInstallerCurrent(services, folder, configName, InstallerComparison::kMetadata)
+    std::wstring notComparable;
+    return IsInstallerCurrent(services, folder, configName, InstallerComparison::kMetadata,
+                              notComparable)
         .value_or(false);
 }
 

@@ -219,7 +219,7 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
         L"\"installerVersion\":\"1.2.3.4\",\"publishedInstallerVersion\":\"1.2.3.0\","
         L"\"installerSigner\":\"CN=\\\"M\\\"\",\"publishedInstallerSignature\":";
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
-    EXPECT_NE(output_.text().find(L"\"configCurrent\":true," + fields +
+    EXPECT_NE(output_.text().find(L"\"temporaryFilesKept\":[]," + fields +
                                   L"null,\"folderWritableByUsers\":true}\r\n"),
               std::wstring::npos)
         << output_.text();
