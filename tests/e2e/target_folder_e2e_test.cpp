@@ -140,8 +140,8 @@ TEST_F(TargetFolderTest, AConfigurationFileNameWithFolderPartsIsRefused) {
     ExpectProgramFolderUnchanged(kConfigWithEntry, "after all");
 }
 
-// A file without an installer entry still gets its configuration file written (that is
-// the command's flow), but the reason says what is wrong.
+// A file without an installer entry is not published: the reason says what is wrong, and
+// nothing reaches the folder.
 TEST_F(TargetFolderTest, AFileWithoutInstallerEntrySaysSo) {
     for (const std::string& config :
          {std::string(), std::string("[Update]\nServerFileName=\"DemoSetup.exe\"\n"),
@@ -150,9 +150,8 @@ TEST_F(TargetFolderTest, AFileWithoutInstallerEntrySaysSo) {
         const ToolRun run = Setup(target_.Path());
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.errors, Utf8(std::wstring(kNoInstallerReason) + kStageInstaller + L"\r\n"));
-        EXPECT_EQ(target_.Listing(), L"DemoUpdate.ini");
+        EXPECT_EQ(target_.Listing(), L"");
         EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
-        std::filesystem::remove(target_.Native(kConfigName));
     }
 }
 
