@@ -81,7 +81,11 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
                                     "\"configFilePresent\":true,\"installerFileName\":"
                                     "\"DemoSetup.exe\",\"installerPresent\":true,"
                                     "\"temporaryFiles\":[],\"installerCurrent\":true,"
-                                    "\"configCurrent\":true}\r\n");
+                                    "\"configCurrent\":true,\"installerVersion\":null,"
+                                    "\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+                                    "\"publishedInstallerSignature\":" +
+                                    (options.size() == 2 ? "\"unsigned\"" : "null") +
+                                    ",\"folderWritableByUsers\":false}\r\n");
     }
 
     const ToolRun again = Connect(folder.Path());
