@@ -130,6 +130,9 @@ CommandContext frmQuorvane::CommandContextNow() {
                            state_.DefaultUpdateURL};
     context.installers = services_.installers;
     context.folderAccess = services_.folderAccess;
+    context.events = services_.events;
+    context.maker = state_.Hersteller;
+    context.application = state_.Anwendung;
     return context;
 }
 

@@ -236,6 +236,9 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
                            std::wstring()};
     context.installers = services.installers;
     context.folderAccess = services.folderAccess;
+    context.events = services.events;
+    context.maker = words[1];
+    context.application = words[2];
     CommandOutcome outcome;
     if (Is(call, kConnect)) {
         auto folder = ResolveFolder(services.files, words[4]);

@@ -1,6 +1,7 @@
 #include "server/commands.h"
 
 #include "platform/windows_path.h"
+#include "server/change_record.h"
 #include "server/command_texts.h"
 #include "server/config_rewrite.h"
 #include "server/installer_entry.h"
@@ -50,13 +51,17 @@ std::optional<CommandOutcome> RefuseUntrusted(const CommandContext& context,
                           MessageIcon::kExclamation};
 }
 
-// A successful set-up or extract names the installer it published and its version, and
-// warns when every user may write into the folder.
+// A successful set-up or extract names the installer it published and its version, records
+// the change and warns when every user may write into the folder.
 CommandOutcome Published(const CommandContext& context, const wchar_t* message,
-                         const std::wstring& name) {
+                         std::uint32_t eventId, const std::wstring& name) {
     CommandOutcome outcome = Succeeded(message);
     outcome.publishedInstaller = context.updateFolder + name;
     outcome.installerVersion = context.installers->FileVersion(*outcome.publishedInstaller);
+    RecordChange(*context.events,
+                 ChangeRecord{eventId, context.maker, context.application, context.updateFolder,
+                              name, outcome.installerVersion,
+                              context.installers->SignerSubject(*outcome.publishedInstaller)});
     auto acl = context.folderAccess->ReadAcl(context.updateFolder);
     if (acl.ok() && IsWritableByUsers(acl.value())) {
         outcome.warning =
@@ -200,7 +205,7 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
             texts::kSettingsSection, texts::kUpdaterConfigFileKey, context.updateConfigFile)) {
         return SetupFailed(*failure, stage);
     }
-    return Published(context, texts::kSetupSucceeded, name);
+    return Published(context, texts::kSetupSucceeded, event_id::kSetup, name);
 }
 
 CommandOutcome ResetToInternet(const CommandContext& context) {
@@ -212,6 +217,9 @@ CommandOutcome ResetToInternet(const CommandContext& context) {
             texts::kSettingsSection, texts::kUpdaterConfigFileKey, context.updateConfigFile)) {
         throw UnexpectedError(*failure);
     }
+    RecordChange(
+        *context.events,
+        ChangeRecord{event_id::kReset, context.maker, context.application, L"", {}, {}, {}});
     return Succeeded(texts::kResetSucceeded);
 }
 
@@ -253,7 +261,7 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
         return ExtractFailed(NamingWhatIsMissing(
             context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }
-    return Published(context, texts::kExtractSucceeded, name);
+    return Published(context, texts::kExtractSucceeded, event_id::kExtract, name);
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/event_log.h"
 #include "platform/file_system.h"
 #include "platform/folder_access.h"
 #include "platform/installer_inspector.h"
@@ -39,6 +40,10 @@ struct CommandContext {
     // Reads the installers' signatures and versions, and who may write the update folder.
     std::shared_ptr<InstallerInspector> installers = CreateSystemInstallerInspector();
     std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
+    // Where each successful change is recorded, with the maker and application it was for.
+    std::shared_ptr<EventSink> events = CreateSystemEventSink();
+    std::wstring maker = {};
+    std::wstring application = {};
 };
 
 struct CommandOutcome {

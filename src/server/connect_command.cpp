@@ -1,5 +1,6 @@
 // Connecting a user to a folder that set-up published: a reader's command, for users who may
 // read the share but not write to it.
+#include "server/change_record.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
 #include "server/installer_trust.h"
@@ -116,6 +117,9 @@ CommandOutcome ConnectToLocalServer(const CommandContext& context) {
             return Refused(failure->description + L" " + texts::kStageSettings + L".");
         }
     }
+    RecordChange(
+        *context.events,
+        ChangeRecord{event_id::kConnect, context.maker, context.application, folder, {}, {}, {}});
     return Connected(texts::kConnectSucceededBefore + folder + L"\".");
 }
 

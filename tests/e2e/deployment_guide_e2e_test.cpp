@@ -177,8 +177,7 @@ TEST_F(DeploymentGuideTest, TheExamplesPublishConnectAndDetect) {
     EXPECT_NE(fleet.output.find("\"installerCurrent\":true,\"configCurrent\":true,"),
               std::string::npos)
         << fleet.output;
-    EXPECT_NE(fleet.output.find("\"publishedInstallerSignature\":\"unsigned\""),
-              std::string::npos)
+    EXPECT_NE(fleet.output.find("\"publishedInstallerSignature\":\"unsigned\""), std::string::npos)
         << "the fleet check verifies: " << fleet.output;
 }
 

@@ -82,7 +82,12 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
                                     "\"DemoSetup.exe\",\"installerPresent\":true,"
                                     "\"temporaryFiles\":[],\"installerCurrent\":true,"
                                     "\"configCurrent\":true,\"configFileUnreadable\":null,"
-                                    "\"lockFileProblem\":null,\"temporaryFilesKept\":[]}\r\n");
+                                    "\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
+                                    "\"installerVersion\":null,"
+                                    "\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+                                    "\"publishedInstallerSignature\":" +
+                                    (options.size() == 2 ? "\"unsigned\"" : "null") +
+                                    ",\"folderWritableByUsers\":false}\r\n");
     }
 
     const ToolRun again = Connect(folder.Path());

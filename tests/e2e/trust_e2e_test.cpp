@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/win/control_ids.h"
 #include "e2e/tool_scenario.h"
 #include "platform/error.h"
 #include "support/case_name.h"
@@ -185,6 +186,77 @@ TEST_F(TrustE2eTest, AFolderEveryoneMayWriteIsWarnedAbout) {
         const ToolRun status = VerifiedStatus();
         EXPECT_NE(status.output.find(TrustFields("\"sameSigner\"", open)), std::string::npos)
             << status.output;
+    }
+}
+
+TEST_F(TrustE2eTest, TheWindowRefusesAnAlteredInstallerAndWarnsAfterItsSuccessMessage) {
+    auto process = StartWindow();
+    program_.Write(kInstallerName, SignedInstaller("altered.exe"));
+    process->Type(controls::kTxtUpdateFolder, TypedTarget());
+    ASSERT_TRUE(process->WaitForEnabled(controls::kCmdSetup, true)) << "the probe never passed";
+    process->Click(controls::kCmdSetup);
+    const MessageBoxContent refusal = process->ExpectMessageBox();
+    EXPECT_EQ(refusal.text, L"Die Signatur der Installationsdatei \"" + program_.Path() +
+                                kInstallerName + L"\" ist ungültig: " +
+                                DescribeSystemError(kBadDigest) +
+                                L". Es wurde nichts veröffentlicht.");
+    EXPECT_EQ(refusal.icon, BoxIcon::kExclamation);
+    EXPECT_FALSE(process->HasEnded());
+    EXPECT_EQ(target_.Listing(), L"");
+
+    program_.Write(kInstallerName, SignedInstaller("Maker.exe"));
+    OpenToEveryone(target_.Path());
+    process->Click(controls::kCmdCopy);
+    const MessageBoxContent success = process->ExpectMessageBox();
+    EXPECT_EQ(success.text, L"Die Installationsdatei für die Aktualisierung wurde extrahiert!");
+    const MessageBoxContent warning = process->ExpectMessageBox();
+    EXPECT_EQ(warning.text,
+              L"Alle Benutzer dürfen in das Verzeichnis \"" + target_.Path() +
+                  L"\" schreiben. Wer dort schreiben kann, kann die Update-Datei austauschen, "
+                  L"die alle Arbeitsplätze ausführen. Geben Sie den Benutzern nur Leserechte.");
+    EXPECT_EQ(warning.icon, BoxIcon::kExclamation);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(target_.Listing(), kInstallerName);
+}
+
+// The event viewer formats an event with the message table of the file registered as the
+// source's EventMessageFile: either program.
+TEST(EventMessagesTest, BothProgramsCarryTheTextOfEveryEvent) {
+    const wchar_t* const texts[] = {
+        L"Anna",          L"PC-7",    L"Demosoft", L"Demo App", L"\\\\lanserver\\updates\\App\\",
+        L"DemoSetup.exe", L"1.2.3.4", L"CN=Maker"};
+    DWORD_PTR inserts[std::size(texts)];
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        inserts[i] = reinterpret_cast<DWORD_PTR>(texts[i]);
+    }
+    const std::pair<DWORD, std::wstring> events[] = {
+        {1, L"Der lokale Update-Server wurde festgelegt."},
+        {2, L"Der Update-Server wurde zurückgesetzt (Updates aus dem Internet)."},
+        {3, L"Die Installationsdatei wurde extrahiert."},
+        {4, L"Die Einstellungen verweisen jetzt auf das Verzeichnis des lokalen Update-Servers."}};
+    for (const wchar_t* program : {L"Tarnwick.exe", L"TarnwickCmd.exe"}) {
+        const HMODULE module =
+            LoadLibraryExW((DriverFolder() + program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr);
+        for (const auto& [id, headline] : events) {
+            wchar_t text[1024] = {};
+            const DWORD length = FormatMessageW(
+                FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ARGUMENT_ARRAY, module, id, 0, text,
+                static_cast<DWORD>(std::size(text)), reinterpret_cast<va_list*>(inserts));
+            ASSERT_NE(length, 0u) << id;
+            const std::wstring message(text, length);
+            EXPECT_EQ(message.substr(0, headline.size()), headline) << id;
+            EXPECT_NE(message.find(L"\r\nBenutzer: Anna\r\nComputer: PC-7\r\nHersteller: "
+                                   L"Demosoft\r\nAnwendung: Demo App"),
+                      std::wstring::npos)
+                << Utf8(message);
+            const bool published = id == 1 || id == 3;
+            EXPECT_EQ(
+                message.find(L"Version: 1.2.3.4\r\nSigniert von: CN=Maker") != std::wstring::npos,
+                published)
+                << Utf8(message);
+        }
+        FreeLibrary(module);
     }
 }
 

@@ -38,6 +38,7 @@ class FakeInstallation {
                           [] { return std::make_unique<InlineCommandRunner>(); }};
         services.installers = inspector;
         services.folderAccess = folderAccess;
+        services.events = events;
         return services;
     }
 
@@ -55,6 +56,7 @@ class FakeInstallation {
     std::shared_ptr<FakeInstallerInspector> inspector = std::make_shared<FakeInstallerInspector>();
     std::shared_ptr<FakeFolderAccessReader> folderAccess =
         std::make_shared<FakeFolderAccessReader>();
+    std::shared_ptr<FakeEventSink> events = std::make_shared<FakeEventSink>();
 
   private:
     std::vector<std::unique_ptr<FakeSettingsStore>> stores_;

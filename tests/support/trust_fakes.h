@@ -1,5 +1,5 @@
-// Stand-ins for the installer inspector and the folder access reader: what each installer's
-// signature check gives, and the folder's DACL.
+// Stand-ins for the installer inspector, the folder access reader and the Application log:
+// what each installer's signature check gives, the folder's DACL, the events reported.
 #pragma once
 
 #include <map>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_log.h"
 #include "platform/folder_access.h"
 #include "platform/installer_inspector.h"
 
@@ -47,6 +48,22 @@ class FakeFolderAccessReader final : public FolderAccessReader {
     Result<FolderAcl> ReadAcl(const std::wstring&) override { return acl; }
 
     Result<FolderAcl> acl = FolderAcl{};  // present and empty: nobody may write
+};
+
+// The Application log of a user "Anna" on the computer "PC-7": keeps what was reported.
+class FakeEventSink final : public EventSink {
+  public:
+    struct Event {
+        std::uint32_t id;
+        std::vector<std::wstring> strings;
+    };
+    void Report(std::uint32_t eventId, const std::vector<std::wstring>& strings) override {
+        events.push_back({eventId, strings});
+    }
+    std::wstring UserName() override { return L"Anna"; }
+    std::wstring ComputerName() override { return L"PC-7"; }
+
+    std::vector<Event> events;
 };
 
 // A DACL that lets Everyone write.

@@ -169,7 +169,7 @@ TEST(FolderAccessReaderTest, OthersWritePermissionLetsEveryoneWrite) {
     const testing::TempFolder folder;
     const auto reader = CreateSystemFolderAccessReader();
     for (const auto& [mode, writable] : {std::pair{std::filesystem::perms(0777), true},
-                                        std::pair{std::filesystem::perms(0755), false}}) {
+                                         std::pair{std::filesystem::perms(0755), false}}) {
         std::filesystem::permissions(folder.Native(), mode);
         auto acl = reader->ReadAcl(folder.Path());
         ASSERT_TRUE(acl.ok());

@@ -261,5 +261,58 @@ TEST_F(TrustTest, StatusWithoutALocalFolderReportsNoneOfIt) {
     EXPECT_TRUE(inspector->verified.empty());
 }
 
+using Event = testing::FakeEventSink::Event;
+
+TEST_F(TrustTest, EverySuccessfulChangeIsRecordedOnceWithItsFacts) {
+    inspector->installers[PublishedInstaller()] = {trust_result::kVerified, kMaker, L"2.5.0.17"};
+    ASSERT_EQ(Publish(), kToolSucceeded);
+    ASSERT_EQ(Extract(), kToolSucceeded);
+    ASSERT_EQ(Run({L"reset", L"A", L"B", L"u.ini"}), kToolSucceeded);
+    settings.clear();
+    ASSERT_EQ(Connect(), kToolSucceeded);
+    const std::vector<std::wstring> published{L"Anna",       L"PC-7",  L"A",        L"B",
+                                              target.Path(), L"s.exe", L"2.5.0.17", kMaker};
+    ASSERT_EQ(events->events.size(), 4u);
+    EXPECT_EQ(events->events[0].id, 1u);
+    EXPECT_EQ(events->events[0].strings, published);
+    EXPECT_EQ(events->events[1].id, 3u);
+    EXPECT_EQ(events->events[1].strings, published);
+    EXPECT_EQ(events->events[2].id, 2u);
+    EXPECT_EQ(events->events[2].strings, (std::vector<std::wstring>{L"Anna", L"PC-7", L"A", L"B"}));
+    EXPECT_EQ(events->events[3].id, 4u);
+    EXPECT_EQ(events->events[3].strings,
+              (std::vector<std::wstring>{L"Anna", L"PC-7", L"A", L"B", target.Path()}));
+}
+
+TEST_F(TrustTest, AnUnsignedInstallerWithoutVersionIsRecordedAsSuch) {
+    ASSERT_EQ(Extract(), kToolSucceeded);
+    ASSERT_EQ(events->events.size(), 1u);
+    EXPECT_EQ(events->events[0].strings,
+              (std::vector<std::wstring>{L"Anna", L"PC-7", L"A", L"B", target.Path(), L"s.exe",
+                                         L"keine Versionsangabe", L"nicht signiert"}));
+}
+
+TEST_F(TrustTest, FailuresAndChangesThatChangeNothingAreNotRecorded) {
+    inspector->installers[ProgramInstaller()] = {kBadDigest, kMaker, {}};
+    EXPECT_EQ(Publish(), kToolFailed);
+    EXPECT_EQ(Extract(), kToolFailed);
+    inspector->installers.clear();
+    ASSERT_EQ(Publish(), kToolSucceeded);
+    events->events.clear();
+    settings = {{kUrlKey, target.Path()}, {kFileKey, L"u.ini"}};
+    EXPECT_EQ(Connect(), kToolSucceeded);
+    EXPECT_TRUE(events->events.empty()) << "the settings held the folder already";
+}
+
+TEST_F(TrustTest, TheWindowRecordsItsChangesToo) {
+    testing::FakeView view;
+    frmQuorvane form(view, L"A B http://u/ u.ini", MakeServices());
+    ASSERT_EQ(form.Form_Load(), LoadOutcome::kShowWindow);
+    form.cmdReset_Click();
+    ASSERT_EQ(events->events.size(), 1u);
+    EXPECT_EQ(events->events[0].id, 2u);
+    EXPECT_EQ(events->events[0].strings, (std::vector<std::wstring>{L"Anna", L"PC-7", L"A", L"B"}));
+}
+
 }  // namespace
 }  // namespace tarnwick
