@@ -134,9 +134,11 @@ Status CheckPlainFileAt(HANDLE file, const std::wstring& path) {
 // Opens a name of Tarnwick's own as itself, never what a link there leads to, and checks
 // that it is a plain regular file.
 Result<UniqueFile> OpenOwnFile(const std::wstring& path, DWORD access) {
+    // A look alone opens a folder too, to tell what it is; backup semantics would let an open
+    // for deletion pass where a deletion fails.
+    const DWORD folders = access == FILE_READ_ATTRIBUTES ? FILE_FLAG_BACKUP_SEMANTICS : 0;
     UniqueFile file(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                nullptr));
+                                FILE_FLAG_OPEN_REPARSE_POINT | folders, nullptr));
     if (!file) return LastError();
     if (auto failure = CheckPlainFileAt(file.get(), path)) return *failure;
     return file;
@@ -160,6 +162,9 @@ Status ClearReadOnly(HANDLE file) {
     }
     return std::nullopt;
 }
+
+// What removing a file of Tarnwick's own needs: its read-only attribute may have to go first.
+constexpr DWORD kRemovalAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
 
 // The file goes when its last handle closes, also when the process is killed.
 Status DeleteWhenClosed(HANDLE file) {
@@ -354,7 +359,7 @@ class Win32FileSystem final : public FileSystem {
     }
 
     Status RemoveFile(const std::wstring& path) override {
-        auto file = OpenOwnFile(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+        auto file = OpenOwnFile(path, kRemovalAccess);
         if (!file.ok()) return file.error();
         if (auto failure = ClearReadOnly(file.value().get())) return failure;
         return DeleteWhenClosed(file.value().get());

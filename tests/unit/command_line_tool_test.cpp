@@ -61,6 +61,8 @@ TEST_F(ToolTest, WrongUsageShowsTheUsageOnStandardError) {
         {L"connect", L"A", L"B", L"u.ini", L"C:\\x", L"--wait=1"},
         {L"connect", L"A", L"B", L"u.ini", L"C:\\x", L"--json"},
         {L"status", L"A", L"B", L"--config="},
+        {L"status", L"A", L"B", L"--config= "},
+        {L"status", L"A", L"B", L"--config=\" \t\""},
         {L"setup", L"A", L"B", L"http://u/", L"u.ini", L"C:\\x", L"--config=C:\\y\\u.ini"},
         {L"status", L"A", L"B", L"--if-changed"},
         {L"reset", L"A", L"B", L"u.ini", L"--if-changed"},
