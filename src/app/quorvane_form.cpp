@@ -205,8 +205,9 @@ void frmQuorvane::CloseOrCancel() {
         run_->RequestCancel();
         return;
     }
-    // A message box or the picker of a command is open; the window closes only after it.
-    if (state_.CommandUnderWay) return;
+    // A command's message is open: the window closes only after it. The picker, which
+    // changes nothing, closes with the window.
+    if (state_.CommandUnderWay && !picking_) return;
     view_.CloseWindow();
 }
 
@@ -242,8 +243,10 @@ void frmQuorvane::cmdCopy_Click() { StartCommand(ExtractInstaller); }
 void frmQuorvane::cmdBrowse_Click() {
     if (state_.CommandUnderWay) return;
     state_.CommandUnderWay = true;
+    picking_ = true;
     const std::wstring folder =
         ValueOrThrow(view_.PickFolder(texts::kWindowCaption, NormalizeFolder(view_.FolderText())));
+    picking_ = false;
     state_.CommandUnderWay = false;
     if (!folder.empty()) view_.SetFolderText(folder);
     view_.FocusFolderField();

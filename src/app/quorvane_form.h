@@ -25,8 +25,9 @@ struct FormState {
     bool FolderWritable = false;
     bool InstallerKnown = false;
     bool CommandRunning = false;  // set-up or extract runs off the window's thread
-    // From a command's click until its last message closes: no other command starts, and a
-    // close request cancels the running one or waits.
+    // From a command's click until its last message closes, and while the picker is open: no
+    // other command starts, and a close request cancels the running command or, while its
+    // message is open, is ignored.
     bool CommandUnderWay = false;
 };
 
@@ -89,6 +90,7 @@ class frmQuorvane {
     std::unique_ptr<ProbeRunner> probes_;
     std::unique_ptr<CommandRunner> commands_;
     std::shared_ptr<RunMonitor> run_;  // the running command's stage and copy
+    bool picking_ = false;             // the folder picker is open
     std::chrono::steady_clock::time_point commandStarted_;
 };
 

@@ -42,9 +42,12 @@ class BusyWindowTest : public Scenario {
         folder.Write(kInstallerName, "earlier installer");
     }
 
+    // The earlier pair as it was, and nothing of the run's own left; the window's probe may
+    // have its file there for a moment.
     void ExpectEarlierPair(const testing::TempFolder& folder) {
-        EXPECT_EQ(folder.Listing(), L"DemoSetup.exe DemoUpdate.ini")
-            << "no temporary file and no lock left";
+        const std::wstring listing = folder.Listing();
+        EXPECT_EQ(listing.find(L"~tarnwick"), std::wstring::npos)
+            << "no temporary file and no lock left: " << Utf8(listing);
         EXPECT_EQ(folder.Read(kConfigName), kEarlierConfig);
         EXPECT_EQ(folder.Read(kInstallerName), "earlier installer");
         EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt) << "no setting written";
@@ -60,13 +63,15 @@ class BusyWindowTest : public Scenario {
         return process;
     }
 
-    // The window, still open after a cancelled run, answers and closes at once.
-    static void ExpectOpenAndClose(TarnwickProcess& process) {
+    // The window, still open after a cancelled run, answers and closes at once; then the
+    // folder holds the earlier pair alone.
+    static void ExpectOpenAndClose(TarnwickProcess& process, const testing::TempFolder& folder) {
         EXPECT_TRUE(Eventually([&] { return IsWindowEnabled(process.Window()) != FALSE; }));
         EXPECT_TRUE(IsWindowVisible(process.Window()));
         EXPECT_TRUE(Answers(process.Window()));
         process.Click(kCmdCancel);
         EXPECT_EQ(process.WaitForExit(), 0);
+        EXPECT_EQ(folder.Listing(), L"DemoSetup.exe DemoUpdate.ini");
     }
 };
 
@@ -112,7 +117,7 @@ TEST_P(KeyDuringRunTest, StartsNothingAndEndsNothingButTheRun) {
         EXPECT_EQ(box.text, kCancelled);
         EXPECT_EQ(box.icon, BoxIcon::kInformation);
         ExpectEarlierPair(target);
-        ExpectOpenAndClose(*process);
+        ExpectOpenAndClose(*process, target);
         return;
     }
     EXPECT_EQ(box.text, kSetupSucceeded);
@@ -161,7 +166,7 @@ TEST_F(BusyWindowTest, AStalledServerShowsTheStageAndCanBeCancelled) {
     EXPECT_EQ(box.text, kCancelled);
     EXPECT_EQ(box.icon, BoxIcon::kInformation);
     ExpectEarlierPair(target);
-    ExpectOpenAndClose(*process);
+    ExpectOpenAndClose(*process, target);
 }
 
 // From the first move on, the run completes: "Abbrechen" is off, the text says the run is
@@ -223,7 +228,7 @@ TEST_F(BusyWindowTest, TheSessionsEndWaitsForTheRunOrCancelsIt) {
     EXPECT_FALSE(IsWindow(progress));
     EXPECT_EQ(querySession(), static_cast<DWORD_PTR>(TRUE));
     // No message follows: the close request finds no command under way and closes at once.
-    ExpectOpenAndClose(*process);
+    ExpectOpenAndClose(*process, target);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(SharedFolderTest, TheWindowKeepsAnsweringWhileTheServerIsSlowToAnswer) {
 
 // A long copy in the window: it shows its progress in a window of its own while the main
 // window paints but takes no input; "Abbrechen" leaves the folder exactly as it was, writes
-// no setting, says so and leaves the window open.
+// no setting, says so (as information: nothing went wrong) and leaves the window open.
 TEST_F(SharedFolderTest, TheWindowShowsALongCopyAndCancelsIt) {
     const auto slow = Share(kSlowShare);
     if (!slow) GTEST_SKIP() << kNoSlowShare;
@@ -146,8 +146,8 @@ TEST_F(SharedFolderTest, TheWindowShowsALongCopyAndCancelsIt) {
     PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
 
     const MessageBoxContent box = process->ExpectMessageBox();
-    EXPECT_EQ(box.text, L"Der Vorgang wurde abgebrochen (Kopieren der Update-Datei).");
-    EXPECT_EQ(box.icon, BoxIcon::kExclamation);
+    EXPECT_EQ(box.text, L"Der Vorgang wurde abgebrochen.");
+    EXPECT_EQ(box.icon, BoxIcon::kInformation);
     EXPECT_FALSE(process->HasEnded());
     EXPECT_TRUE(Eventually([&] { return IsWindowEnabled(process->Window()) != FALSE; }));
     process->Click(kCmdCancel);

@@ -189,28 +189,33 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"Abbrechen", &frmQuorvane::cmdCancelCopy_Click, true}),
     testing::CaseName());
 
-// The window's own message boxes and the picker count as part of their command too.
+// No command starts while the picker or a message of the window is open; a close request
+// while the picker is open closes the window with it, as the picker changes nothing.
 TEST_F(WindowCommandTest, NoCommandStartsWhileAMessageOrThePickerIsOpen) {
     frmQuorvane& form = Loaded();
     view_.whileModal = [&] {
         form.cmdSetup_Click();
         form.cmdCopy_Click();
+        form.cmdReset_Click();
         form.cmdBrowse_Click();
-        form.cmdCancel_Click();
-        form.Form_QueryUnload();
     };
     view_.pickerAnswer = std::wstring(L"\\\\server\\picked");
     form.cmdBrowse_Click();
     EXPECT_EQ(view_.pickerTitles.size(), 1u);
     EXPECT_TRUE(view_.messages.empty());
-    EXPECT_FALSE(view_.closed);
-    EXPECT_EQ(target.Listing(), L"s.exe update.ini");
+    EXPECT_EQ(view_.folder, L"\\\\server\\picked");
 
     form.cmdReset_Click();
     EXPECT_EQ(view_.messages.size(), 1u);
     EXPECT_EQ(view_.pickerTitles.size(), 1u);
     EXPECT_EQ(target.Listing(), L"s.exe update.ini");
-    EXPECT_TRUE(view_.closed) << "closed once, by the reset's success";
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], L"") << "the reset alone";
+    EXPECT_TRUE(view_.closed) << "by the reset's success";
+
+    view_.closed = false;
+    view_.whileModal = [&] { form.Form_QueryUnload(); };
+    form.cmdBrowse_Click();
+    EXPECT_TRUE(view_.closed);
 }
 
 // A run that waits on the server shows its progress as a copy does, with the stage in words,
