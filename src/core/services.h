@@ -10,6 +10,7 @@
 
 #include "core/command_runner.h"
 #include "core/probe_runner.h"
+#include "platform/drive_lookup.h"
 #include "platform/file_system.h"
 #include "platform/folder_access.h"
 #include "platform/installer_inspector.h"
@@ -33,6 +34,8 @@ struct Services {
     // Reads installers' signatures and versions, and who may write a folder.
     std::shared_ptr<InstallerInspector> installers = CreateSystemInstallerInspector();
     std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
+    // Which drive a folder lies on, and a network drive's name on its server.
+    std::shared_ptr<DriveLookup> drives = CreateSystemDriveLookup();
 };
 
 }  // namespace tarnwick

@@ -38,6 +38,7 @@ class FakeInstallation {
                           [] { return std::make_unique<InlineCommandRunner>(); }};
         services.installers = inspector;
         services.folderAccess = folderAccess;
+        services.drives = drives;
         return services;
     }
 
@@ -53,6 +54,7 @@ class FakeInstallation {
     std::unique_ptr<FileSystem> files = CreateSystemFileSystem();
     CallLog log;
     std::shared_ptr<FakeInstallerInspector> inspector = std::make_shared<FakeInstallerInspector>();
+    std::shared_ptr<FakeDriveLookup> drives = std::make_shared<FakeDriveLookup>();
     std::shared_ptr<FakeFolderAccessReader> folderAccess =
         std::make_shared<FakeFolderAccessReader>();
 
