@@ -40,7 +40,11 @@ class WindowsDriveLookup final : public DriveLookup {
             if (result == NO_ERROR) {
                 const auto* info = reinterpret_cast<const UNIVERSAL_NAME_INFOW*>(buffer.data());
                 if (info->lpUniversalName == nullptr) return std::nullopt;
-                return std::wstring(info->lpUniversalName);
+                // Only a share's name reaches the folder from other workstations; Wine, for
+                // one, answers with the drive letter's path itself.
+                const std::wstring name = info->lpUniversalName;
+                if (name.size() < 3 || name.rfind(L"\\\\", 0) != 0) return std::nullopt;
+                return name;
             }
             if (result != ERROR_MORE_DATA) return std::nullopt;
             buffer.resize(size);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "app/win/control_ids.h"
 #include "e2e/tool_scenario.h"
 
@@ -30,26 +33,22 @@ class DriveTest : public ToolScenario {
 
     // The network drive's folder holds nothing, whatever a run before left there.
     static void Empty() {
-        WIN32_FIND_DATAW found{};
-        const HANDLE search = FindFirstFileW((std::wstring(kNetworkFolder) + L"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return;
-        do {
-            DeleteFileW((std::wstring(kNetworkFolder) + found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        for (const std::wstring& name : NetworkFolderFiles()) {
+            DeleteFileW((std::wstring(kNetworkFolder) + name).c_str());
+        }
     }
 
-    static bool NetworkFolderIsEmpty() {
+    static std::vector<std::wstring> NetworkFolderFiles() {
+        std::vector<std::wstring> names;
         WIN32_FIND_DATAW found{};
         const HANDLE search = FindFirstFileW((std::wstring(kNetworkFolder) + L"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return true;
-        bool empty = true;
+        if (search == INVALID_HANDLE_VALUE) return names;
         do {
             const std::wstring name = found.cFileName;
-            empty = empty && (name == L"." || name == L"..");
+            if (name != L"." && name != L"..") names.push_back(name);
         } while (FindNextFileW(search, &found));
         FindClose(search);
-        return empty;
+        return names;
     }
 };
 
@@ -70,7 +69,7 @@ TEST_F(DriveTest, TheCommandsRefuseANetworkDriveWithoutItsShare) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errors, Utf8(NoShareMessage(kNetworkFolder) + L"\r\n"));
-        EXPECT_TRUE(NetworkFolderIsEmpty()) << "nothing written, not even the probe";
+        EXPECT_EQ(NetworkFolderFiles(), std::vector<std::wstring>{}) << "not even the probe";
         EXPECT_EQ(Setting(L"LocalUpdateURL"), L"");
     }
 }
@@ -88,7 +87,7 @@ TEST_F(DriveTest, TheWindowRefusesANetworkDriveWithoutItsShareAtTheClick) {
     EXPECT_EQ(process->Text(controls::kTxtUpdateFolder), kNetworkFolder);
     process->Click(controls::kCmdCancel);
     EXPECT_EQ(process->WaitForExit(), 0);
-    EXPECT_TRUE(NetworkFolderIsEmpty());
+    EXPECT_EQ(NetworkFolderFiles(), std::vector<std::wstring>{});
     EXPECT_EQ(Setting(L"LocalUpdateURL").value_or(L""), L"");
 }
 
