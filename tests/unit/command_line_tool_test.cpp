@@ -247,7 +247,7 @@ TEST_F(ToolTest, FoldersAreNamedAsOtherWorkstationsReachThem) {
                       L"an.\r\n");
         EXPECT_EQ(output_.text(), L"");
         EXPECT_TRUE(std::filesystem::is_empty(shareFolder)) << "nothing written";
-        EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], share) << "settings unchanged";
+        EXPECT_EQ(Store().values.count(L"Settings\\LocalUpdateURL"), 0u) << "settings untouched";
     }
 
     drives->kinds[target.Path()] = DriveKind::kLocal;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/quorvane_form.h"
+#include "platform/utf8.h"
 #include "server/target_folder.h"
 #include "support/case_name.h"
 #include "support/fake_installation.h"
@@ -226,7 +227,7 @@ TEST_F(FormTest, ANetworkDrivesFolderIsPublishedUnderItsSharesName) {
     EXPECT_EQ(view_.folder, share);
     EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], share);
     EXPECT_EQ(target.Read(L"share/update.ini"),
-              "u=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
+              "u=file://" + utf8::Encode(share).value() + "\r\nServerFileName=s.exe\r\n");
     EXPECT_EQ(target.Listing(), L"share");
 }
 
