@@ -6,6 +6,7 @@
 #include "platform/token_splitter.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
+#include "server/shared_folder.h"
 #include "server/target_folder.h"
 
 namespace tarnwick {
@@ -156,7 +157,27 @@ void frmQuorvane::Finish(const CommandOutcome& outcome) {
 void frmQuorvane::StartCommand(CommandOutcome (*command)(const CommandContext&)) {
     if (state_.CommandUnderWay || !state_.FolderWritable) return;
     state_.CommandUnderWay = true;
+    if (!TakeFolderForOthers()) {
+        state_.CommandUnderWay = false;
+        return;
+    }
     RunCommand(command);
+}
+
+// A network drive's folder is published under its share's name, which the field shows from
+// then on; one whose share is unknown is refused.
+bool frmQuorvane::TakeFolderForOthers() {
+    auto reachable = FolderForOtherWorkstations(*services_.drives, state_.UpdateFolder);
+    if (!reachable.ok()) {
+        view_.ShowMessage(reachable.error().description, MessageIcon::kCritical,
+                          texts::kDefaultTitle);
+        view_.FocusFolderField();
+        return false;
+    }
+    if (reachable.value().reach != FolderReach::kByUniversalName) return true;
+    view_.SetFolderText(reachable.value().folder);
+    state_.UpdateFolder = reachable.value().folder;
+    return true;
 }
 
 void frmQuorvane::RunCommand(CommandOutcome (*command)(const CommandContext&)) {

@@ -75,6 +75,7 @@ class frmQuorvane {
     void StartCommand(CommandOutcome (*command)(const CommandContext&));
     // Starts set-up or extract off the window's thread.
     void RunCommand(CommandOutcome (*command)(const CommandContext&));
+    bool TakeFolderForOthers();
     // Closes the window when no command is under way; cancels a running one.
     void CloseOrCancel();
     // Shows the outcome of a command and closes the window when it succeeded.

@@ -14,6 +14,7 @@
 #include "server/commands.h"
 #include "server/name_checks.h"
 #include "server/same_folder.h"
+#include "server/shared_folder.h"
 #include "server/staged_file.h"
 #include "server/target_folder.h"
 #include "version.h"
@@ -132,6 +133,27 @@ Result<std::wstring> ResolveFolder(FileSystem& files, const std::wstring& argume
     return AsFolder(full.value());
 }
 
+// The folder under the name that other workstations reach it by: a network drive's folder
+// under its share's name, said on standard output; a folder of this computer's drives as it
+// is, with a warning. Nothing, after saying why, where a network drive's share is unknown.
+std::optional<std::wstring> FolderForOthers(const Services& services, const std::wstring& folder,
+                                            TextSink& output, TextSink& errors) {
+    auto reachable = FolderForOtherWorkstations(*services.drives, folder);
+    if (!reachable.ok()) {
+        errors.Write(reachable.error().description + kLineEnd);
+        return std::nullopt;
+    }
+    const ReachableFolder& found = reachable.value();
+    if (found.reach == FolderReach::kByUniversalName) {
+        output.Write(texts::kUniversalNameBefore + folder + texts::kUniversalNameMiddle +
+                     found.folder + texts::kUniversalNameAfter + kLineEnd);
+    } else if (found.reach == FolderReach::kThisComputerOnly) {
+        errors.Write(texts::kWarning + (texts::kLocalDriveBefore + folder) +
+                     texts::kLocalDriveAfter + kLineEnd);
+    }
+    return found.folder;
+}
+
 // Set-up or extract, which write into the folder: they wait for other runs and for readers
 // as the call says, show their progress on a console, and stop at Ctrl+C.
 CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& errors,
@@ -246,7 +268,9 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
             errors.Write(folder.error().description + L"." + kLineEnd);
             return kToolFailed;
         }
-        context.updateFolder = folder.value();
+        const auto reachable = FolderForOthers(services, folder.value(), output, errors);
+        if (!reachable) return kToolFailed;
+        context.updateFolder = *reachable;
         context.updateConfigFile = words[3];
         outcome = ConnectToLocalServer(context);
     } else if (Is(call, kReset)) {
@@ -257,6 +281,11 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
         context.updateConfigFile = words[setup ? 4 : 3];
         context.defaultUpdateUrl = setup ? words[3] : std::wstring();
         auto folder = ResolveFolder(services.files, words.back());
+        if (folder.ok()) {
+            const auto reachable = FolderForOthers(services, folder.value(), output, errors);
+            if (!reachable) return kToolFailed;
+            folder = *reachable;
+        }
         const std::wstring targetFolder =
             folder.ok() ? folder.value() : NormalizeFolder(words.back());
         context.updateFolder = targetFolder;

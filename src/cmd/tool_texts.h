@@ -68,6 +68,17 @@ inline constexpr wchar_t kPublishedVersionMiddle[] = L"\": ";
 inline constexpr wchar_t kNoVersion[] = L"keine Versionsangabe";
 inline constexpr wchar_t kWarning[] = L"Warnung: ";
 
+// A folder on a network drive, published and stored under its share's name.
+inline constexpr wchar_t kUniversalNameBefore[] = L"Das Verzeichnis \"";
+inline constexpr wchar_t kUniversalNameMiddle[] =
+    L"\" liegt auf einem Netzlaufwerk; Tarnwick verwendet seinen UNC-Namen \"";
+inline constexpr wchar_t kUniversalNameAfter[] = L"\", den alle Arbeitsplätze kennen.";
+// After kWarning: a folder on a drive of this computer.
+inline constexpr wchar_t kLocalDriveBefore[] = L"Das Verzeichnis \"";
+inline constexpr wchar_t kLocalDriveAfter[] =
+    L"\" liegt auf einem Laufwerk dieses Computers. Andere Arbeitsplätze erreichen es nur, "
+    L"wenn es über eine Freigabe angegeben wird (\\\\Server\\Freigabe\\…).";
+
 inline constexpr wchar_t kStatusInstalled[] = L"Installiert:            ";
 inline constexpr wchar_t kStatusLocalUrl[] = L"LocalUpdateURL:         ";
 inline constexpr wchar_t kStatusConfigFile[] = L"UpdaterConfigFile:      ";

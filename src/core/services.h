@@ -10,6 +10,7 @@
 
 #include "core/command_runner.h"
 #include "core/probe_runner.h"
+#include "platform/drive_lookup.h"
 #include "platform/event_log.h"
 #include "platform/file_system.h"
 #include "platform/folder_access.h"
@@ -36,6 +37,8 @@ struct Services {
     std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
     // Where each successful change is recorded.
     std::shared_ptr<EventSink> events = CreateSystemEventSink();
+    // Which drive a folder lies on, and a network drive's name on its server.
+    std::shared_ptr<DriveLookup> drives = CreateSystemDriveLookup();
 };
 
 }  // namespace tarnwick

@@ -43,6 +43,7 @@ constexpr std::uint32_t kNoInstaller = 0x20000006;
 constexpr std::uint32_t kNotAFile = 0x20000007;
 constexpr std::uint32_t kFolderBusy = 0x20000008;
 constexpr std::uint32_t kNotFullPath = 0x20000009;
+constexpr std::uint32_t kNoUniversalName = 0x2000000A;
 }  // namespace own_error
 
 struct Error {

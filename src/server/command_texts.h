@@ -73,6 +73,12 @@ inline constexpr wchar_t kWritableByUsersAfter[] =
     L"Arbeitsplätze ausführen. Geben Sie den Benutzern nur Leserechte.";
 inline constexpr wchar_t kInFolder[] = L"im Verzeichnis";
 inline constexpr wchar_t kStageSettings[] = L"(Speichern der Einstellungen)";
+// A folder on a network drive whose share the system cannot name.
+inline constexpr wchar_t kNoUniversalNameBefore[] = L"Das Verzeichnis \"";
+inline constexpr wchar_t kNoUniversalNameAfter[] =
+    L"\" liegt auf einem Netzlaufwerk, dessen Freigabe sich nicht ermitteln lässt. Andere "
+    L"Arbeitsplätze kennen diesen Laufwerksbuchstaben nicht. Bitte geben Sie das Verzeichnis "
+    L"in der Form \\\\Server\\Freigabe\\… an.";
 
 inline constexpr wchar_t kSettingsSection[] = L"Settings";
 inline constexpr wchar_t kLocalUpdateUrlKey[] = L"LocalUpdateURL";

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/utf8.h"
 
 namespace tarnwick::e2e {
@@ -76,7 +78,15 @@ ToolRun RunningTool::Finish() {
     outputReader_.join();
     errorReader_.join();
     run.output = output_;
-    run.errors = errors_;
+    for (std::size_t start = 0; start < errors_.size();) {
+        const std::size_t end = std::min(errors_.find('\n', start), errors_.size() - 1) + 1;
+        const std::string line = errors_.substr(start, end - start);
+        const bool localDrive =
+            line.rfind("Warnung: Das Verzeichnis \"", 0) == 0 &&
+            line.find("\" liegt auf einem Laufwerk dieses Computers.") != std::string::npos;
+        (localDrive ? run.localDriveWarning : run.errors) += line;
+        start = end;
+    }
     if (!child_.process) return run;
     WaitForSingleObject(child_.process.get(), INFINITE);
     DWORD code = 0;

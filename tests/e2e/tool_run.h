@@ -14,7 +14,10 @@ namespace tarnwick::e2e {
 struct ToolRun {
     int exitCode = -1;
     std::string output;  // standard output, as bytes
-    std::string errors;  // standard error, as bytes
+    std::string errors;  // standard error, as bytes, without the warning below
+    // The warning that a folder on this computer's drive reaches no other workstation, which
+    // every run on a temporary folder gets; kept apart so that standard error shows the rest.
+    std::string localDriveWarning;
 };
 
 // A run that the driver started and reads from while it goes on, so that it can also stop

@@ -39,6 +39,7 @@ class FakeInstallation {
         services.installers = inspector;
         services.folderAccess = folderAccess;
         services.events = events;
+        services.drives = drives;
         return services;
     }
 
@@ -54,6 +55,7 @@ class FakeInstallation {
     std::unique_ptr<FileSystem> files = CreateSystemFileSystem();
     CallLog log;
     std::shared_ptr<FakeInstallerInspector> inspector = std::make_shared<FakeInstallerInspector>();
+    std::shared_ptr<FakeDriveLookup> drives = std::make_shared<FakeDriveLookup>();
     std::shared_ptr<FakeFolderAccessReader> folderAccess =
         std::make_shared<FakeFolderAccessReader>();
     std::shared_ptr<FakeEventSink> events = std::make_shared<FakeEventSink>();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/view.h"
+#include "platform/drive_lookup.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
 
@@ -95,6 +96,27 @@ struct ShownProgress {
     int percent;
     std::wstring text;
     bool cancellable;
+};
+
+// Drives by the start of their folders' paths ("Y:\\"), and the folder that each network
+// drive's start stands for on its server.
+class FakeDriveLookup final : public DriveLookup {
+  public:
+    DriveKind KindOf(const std::wstring& folder) override {
+        for (const auto& [start, kind] : kinds) {
+            if (folder.rfind(start, 0) == 0) return kind;
+        }
+        return DriveKind::kOther;
+    }
+    std::optional<std::wstring> UniversalName(const std::wstring& folder) override {
+        for (const auto& [start, share] : shares) {
+            if (folder.rfind(start, 0) == 0) return share + folder.substr(start.size());
+        }
+        return std::nullopt;
+    }
+
+    std::map<std::wstring, DriveKind> kinds;
+    std::map<std::wstring, std::wstring> shares;
 };
 
 class FakeView final : public View {

@@ -203,6 +203,70 @@ TEST_F(ToolTest, SetUpProbesTheFolderFirst) {
     EXPECT_EQ(target.Listing(), L"s.exe u.ini");
 }
 
+// A network drive's folder is published and stored under its share's name; the folder of a
+// network drive whose share is unknown is refused before anything is written; a folder of
+// this computer's drives is published as it is, with a warning.
+TEST_F(ToolTest, FoldersAreNamedAsOtherWorkstationsReachThem) {
+    PrepareProgram();
+    target.MakeSubfolder(L"share");
+    const std::wstring share = target.Path() + L"share\\";
+    drives->kinds[target.Path()] = DriveKind::kNetwork;
+    drives->shares[target.Path()] = share;
+    EXPECT_EQ(Run({L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path()}), kToolSucceeded)
+        << errors_.text();
+    EXPECT_EQ(output_.text().substr(0, output_.text().find(L"\r\n") + 2),
+              L"Das Verzeichnis \"" + target.Path() +
+                  L"\" liegt auf einem Netzlaufwerk; Tarnwick verwendet seinen UNC-Namen \"" +
+                  share + L"\", den alle Arbeitsplätze kennen.\r\n");
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], share);
+    EXPECT_EQ(target.Read(L"share/u.ini"),
+              "URL=file://" + utf8::Encode(share).value() + "\r\nServerFileName=s.exe\r\n");
+    EXPECT_EQ(target.Listing(), L"share") << "nothing under the drive letter's name";
+
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> call;
+    };
+    const Case calls[] = {
+        {"setup", {L"setup", L"A", L"B", L"http://u/", L"u.ini", target.Path() + L"share"}},
+        {"extract", {L"extract", L"A", L"B", L"u.ini", target.Path() + L"share"}},
+        {"connect", {L"connect", L"A", L"B", L"u.ini", target.Path() + L"share"}},
+    };
+    drives->shares.clear();
+    const std::filesystem::path shareFolder = std::filesystem::path(target.Native()) / "share";
+    std::filesystem::remove_all(shareFolder);
+    std::filesystem::create_directory(shareFolder);
+    for (const Case& unmapped : calls) {
+        SCOPED_TRACE(unmapped.name);
+        output_ = StringSink();
+        errors_ = StringSink();
+        EXPECT_EQ(Run(unmapped.call), kToolFailed);
+        EXPECT_EQ(errors_.text(),
+                  L"Das Verzeichnis \"" + share +
+                      L"\" liegt auf einem Netzlaufwerk, dessen Freigabe sich nicht ermitteln "
+                      L"lässt. Andere Arbeitsplätze kennen diesen Laufwerksbuchstaben nicht. "
+                      L"Bitte geben Sie das Verzeichnis in der Form \\\\Server\\Freigabe\\… "
+                      L"an.\r\n");
+        EXPECT_EQ(output_.text(), L"");
+        EXPECT_TRUE(std::filesystem::is_empty(shareFolder)) << "nothing written";
+        EXPECT_EQ(Store().values.count(L"Settings\\LocalUpdateURL"), 0u) << "settings untouched";
+    }
+
+    drives->kinds[target.Path()] = DriveKind::kLocal;
+    for (const Case& local : calls) {
+        SCOPED_TRACE(local.name);
+        output_ = StringSink();
+        errors_ = StringSink();
+        EXPECT_EQ(Run(local.call), kToolSucceeded) << errors_.text();
+        EXPECT_EQ(errors_.text().substr(0, errors_.text().find(L"\r\n") + 2),
+                  L"Warnung: Das Verzeichnis \"" + share +
+                      L"\" liegt auf einem Laufwerk dieses Computers. Andere Arbeitsplätze "
+                      L"erreichen es nur, wenn es über eine Freigabe angegeben wird "
+                      L"(\\\\Server\\Freigabe\\…).\r\n");
+    }
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], share);
+}
+
 TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
     settings = {{L"Settings\\LocalUpdateURL", target.Path()},
                 {L"Settings\\UpdaterConfigFile", L"u.ini"}};

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/quorvane_form.h"
+#include "platform/utf8.h"
 #include "server/target_folder.h"
 #include "support/case_name.h"
 #include "support/fake_installation.h"
@@ -192,6 +193,42 @@ TEST_F(FormTest, SetUpUsesTheFolderOfTheLastTickAndClosesOnSuccess) {
     EXPECT_TRUE(view_.closed);
     EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], target.Path());
     EXPECT_EQ(target.Listing(), L"s.exe update.ini");
+}
+
+// A network drive's folder is published under its share's name, which the field shows from
+// then on; one whose share is unknown is refused at the click, before anything is written.
+TEST_F(FormTest, ANetworkDrivesFolderIsPublishedUnderItsSharesName) {
+    program.Write(L"update.ini", "u=http://upd.example.invalid/\r\nServerFileName=s.exe\r\n");
+    program.Write(L"s.exe", "installer");
+    target.MakeSubfolder(L"share");
+    const std::wstring share = target.Path() + L"share\\";
+    drives->kinds[target.Path()] = DriveKind::kNetwork;
+    frmQuorvane& form = Loaded();
+    TypeAndTick(form, target.Path());
+    form.cmdSetup_Click();
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].text,
+              L"Das Verzeichnis \"" + target.Path() +
+                  L"\" liegt auf einem Netzlaufwerk, dessen Freigabe sich nicht ermitteln lässt. "
+                  L"Andere Arbeitsplätze kennen diesen Laufwerksbuchstaben nicht. Bitte geben Sie "
+                  L"das Verzeichnis in der Form \\\\Server\\Freigabe\\… an.");
+    EXPECT_EQ(view_.messages[0].icon, MessageIcon::kCritical);
+    EXPECT_FALSE(view_.closed);
+    EXPECT_TRUE(view_.folderFocused);
+    EXPECT_EQ(view_.folder, target.Path());
+    EXPECT_EQ(target.Listing(), L"share") << "nothing written";
+    EXPECT_EQ(Store().values.count(L"Settings\\LocalUpdateURL"), 0u);
+
+    drives->shares[target.Path()] = share;
+    view_.messages.clear();
+    form.cmdSetup_Click();
+    ASSERT_EQ(view_.messages.size(), 1u);
+    EXPECT_EQ(view_.messages[0].text, L"Der (lokale) Update-Server wurde erfolgreich festgelegt!");
+    EXPECT_EQ(view_.folder, share);
+    EXPECT_EQ(Store().values[L"Settings\\LocalUpdateURL"], share);
+    EXPECT_EQ(target.Read(L"share/update.ini"),
+              "u=file://" + utf8::Encode(share).value() + "\r\nServerFileName=s.exe\r\n");
+    EXPECT_EQ(target.Listing(), L"share");
 }
 
 // A click right after the field changed must not write into the folder that the last tick
