@@ -110,19 +110,19 @@ std::optional<bool> IsConfigCurrent(const Services& services, const std::wstring
 // published installer is verified, which reads all of it, only for a content comparison.
 void ReadTrust(const Services& services, const std::wstring& folder, const std::wstring& configName,
                InstallerComparison comparison, InstallationStatus& status) {
-    InstallerInspector& inspector = *services.installers;
+    InstallerExaminer& examiner = *services.installers;
     auto own = ProgramFolderInstallerName(services.files, services.programFolder, configName,
                                           services.codePage);
     if (own && IsFile(services.files, services.programFolder + *own)) {
-        status.installerVersion = inspector.FileVersion(services.programFolder + *own);
-        status.installerSigner = inspector.SignerSubject(services.programFolder + *own);
+        status.installerVersion = examiner.FileVersion(services.programFolder + *own);
+        status.installerSigner = examiner.SignerSubject(services.programFolder + *own);
     }
     if (*status.installerPresent) {
         const std::wstring published = folder + *status.installerFileName;
-        status.publishedInstallerVersion = inspector.FileVersion(published);
+        status.publishedInstallerVersion = examiner.FileVersion(published);
         if (comparison == InstallerComparison::kContent) {
             status.publishedInstallerSignature =
-                CheckPublishedSignature(inspector, published, status.installerSigner).signature;
+                CheckPublishedSignature(examiner, published, status.installerSigner).signature;
         }
     }
     auto acl = services.folderAccess->ReadAcl(folder);

@@ -14,7 +14,7 @@
 #include "platform/event_log.h"
 #include "platform/file_system.h"
 #include "platform/folder_access.h"
-#include "platform/installer_inspector.h"
+#include "platform/installer_examiner.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
 
@@ -33,7 +33,7 @@ struct Services {
     // The time, for the progress of a long copy.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
     // Reads installers' signatures and versions, and who may write a folder.
-    std::shared_ptr<InstallerInspector> installers = CreateSystemInstallerInspector();
+    std::shared_ptr<InstallerExaminer> installers = CreateSystemInstallerExaminer();
     std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
     // Where each successful change is recorded.
     std::shared_ptr<EventSink> events = CreateSystemEventSink();

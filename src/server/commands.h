@@ -10,7 +10,7 @@
 #include "platform/event_log.h"
 #include "platform/file_system.h"
 #include "platform/folder_access.h"
-#include "platform/installer_inspector.h"
+#include "platform/installer_examiner.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "server/folder_lock.h"
@@ -38,7 +38,7 @@ struct CommandContext {
     // How set-up and extract wait for a file they replace that a reader has open.
     Waiting inUseWaiting = {};
     // Reads the installers' signatures and versions, and who may write the update folder.
-    std::shared_ptr<InstallerInspector> installers = CreateSystemInstallerInspector();
+    std::shared_ptr<InstallerExaminer> installers = CreateSystemInstallerExaminer();
     std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
     // Where each successful change is recorded, with the maker and application it was for.
     std::shared_ptr<EventSink> events = CreateSystemEventSink();

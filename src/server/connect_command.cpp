@@ -56,14 +56,14 @@ Status CheckPublishedInstaller(const CommandContext& context, const std::wstring
 // signed, no signature or another signer. Nothing when it may be taken.
 std::optional<std::wstring> SignatureRefusal(const CommandContext& context,
                                              const std::wstring& name) {
-    InstallerInspector& inspector = *context.installers;
+    InstallerExaminer& examiner = *context.installers;
     const std::wstring installer = context.updateFolder + name;
     std::optional<std::wstring> reference;
     if (auto own = ProgramFolderInstallerName(context.files, context.programFolder,
                                               context.updateConfigFile, context.codePage)) {
-        reference = inspector.SignerSubject(context.programFolder + *own);
+        reference = examiner.SignerSubject(context.programFolder + *own);
     }
-    const PublishedSignatureCheck check = CheckPublishedSignature(inspector, installer, reference);
+    const PublishedSignatureCheck check = CheckPublishedSignature(examiner, installer, reference);
     switch (check.signature) {
         case PublishedSignature::kInvalid:
             return InvalidSignatureText(installer, check.trustResult) + texts::kSettingsUnchanged;

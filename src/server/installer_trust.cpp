@@ -20,10 +20,10 @@ SignatureVerdict VerdictOf(std::uint32_t trustResult) {
 }
 
 PublishedSignatureCheck CheckPublishedSignature(
-    InstallerInspector& inspector, const std::wstring& installer,
+    InstallerExaminer& examiner, const std::wstring& installer,
     const std::optional<std::wstring>& referenceSigner) {
     PublishedSignatureCheck check;
-    check.trustResult = inspector.VerifySignature(installer);
+    check.trustResult = examiner.VerifySignature(installer);
     switch (VerdictOf(check.trustResult)) {
         case SignatureVerdict::kUnsigned:
             check.signature = PublishedSignature::kUnsigned;
@@ -34,7 +34,7 @@ PublishedSignatureCheck CheckPublishedSignature(
         case SignatureVerdict::kVerified:
             break;
     }
-    check.signer = inspector.SignerSubject(installer);
+    check.signer = examiner.SignerSubject(installer);
     check.signature = referenceSigner && check.signer == referenceSigner
                           ? PublishedSignature::kSameSigner
                           : PublishedSignature::kOtherSigner;
@@ -56,8 +56,8 @@ std::wstring InvalidSignatureText(const std::wstring& installer, std::uint32_t t
            DescribeSystemError(trustResult);
 }
 
-Status RefuseInvalidSignature(InstallerInspector& inspector, const std::wstring& installer) {
-    const std::uint32_t result = inspector.VerifySignature(installer);
+Status RefuseInvalidSignature(InstallerExaminer& examiner, const std::wstring& installer) {
+    const std::uint32_t result = examiner.VerifySignature(installer);
     if (VerdictOf(result) != SignatureVerdict::kInvalid) return std::nullopt;
     return Error{result, InvalidSignatureText(installer, result)};
 }

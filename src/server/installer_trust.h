@@ -8,7 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "platform/installer_inspector.h"
+#include "platform/installer_examiner.h"
 
 namespace tarnwick {
 
@@ -30,7 +30,7 @@ struct PublishedSignatureCheck {
 
 // Verifies `installer` (reading all of it when it is signed) and compares its signer's
 // subject with `referenceSigner`, the subject of the program folder's installer's signer.
-PublishedSignatureCheck CheckPublishedSignature(InstallerInspector& inspector,
+PublishedSignatureCheck CheckPublishedSignature(InstallerExaminer& examiner,
                                                 const std::wstring& installer,
                                                 const std::optional<std::wstring>& referenceSigner);
 
@@ -45,6 +45,6 @@ std::optional<std::wstring> ProgramFolderInstallerName(FileSystem& files,
 std::wstring InvalidSignatureText(const std::wstring& installer, std::uint32_t trustResult);
 
 // Refuses an installer whose signature does not verify, naming it and the system's reason.
-Status RefuseInvalidSignature(InstallerInspector& inspector, const std::wstring& installer);
+Status RefuseInvalidSignature(InstallerExaminer& examiner, const std::wstring& installer);
 
 }  // namespace tarnwick

@@ -36,7 +36,7 @@ class FakeInstallation {
                           program.Path(),
                           [this] { return std::make_unique<InlineProbeRunner>(*files); },
                           [] { return std::make_unique<InlineCommandRunner>(); }};
-        services.installers = inspector;
+        services.installers = examiner;
         services.folderAccess = folderAccess;
         services.events = events;
         services.drives = drives;
@@ -54,7 +54,7 @@ class FakeInstallation {
     TempFolder target;
     std::unique_ptr<FileSystem> files = CreateSystemFileSystem();
     CallLog log;
-    std::shared_ptr<FakeInstallerInspector> inspector = std::make_shared<FakeInstallerInspector>();
+    std::shared_ptr<FakeInstallerExaminer> examiner = std::make_shared<FakeInstallerExaminer>();
     std::shared_ptr<FakeDriveLookup> drives = std::make_shared<FakeDriveLookup>();
     std::shared_ptr<FakeFolderAccessReader> folderAccess =
         std::make_shared<FakeFolderAccessReader>();

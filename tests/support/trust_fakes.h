@@ -1,4 +1,4 @@
-// Stand-ins for the installer inspector, the folder access reader and the Application log:
+// Stand-ins for the installer examiner, the folder access reader and the Application log:
 // what each installer's signature check gives, the folder's DACL, the events reported.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "platform/event_log.h"
 #include "platform/folder_access.h"
-#include "platform/installer_inspector.h"
+#include "platform/installer_examiner.h"
 
 namespace tarnwick::testing {
 
@@ -20,7 +20,7 @@ struct InstallerFacts {
     std::optional<std::wstring> version;
 };
 
-class FakeInstallerInspector final : public InstallerInspector {
+class FakeInstallerExaminer final : public InstallerExaminer {
   public:
     std::optional<std::wstring> FileVersion(const std::wstring& path) override {
         return FactsOf(path).version;

@@ -13,7 +13,7 @@
 namespace tarnwick {
 namespace {
 
-using testing::FakeInstallerInspector;
+using testing::FakeInstallerExaminer;
 using Kind = AccessEntry::Kind;
 
 constexpr std::uint32_t kBadDigest = 0x80096010;      // TRUST_E_BAD_DIGEST
@@ -52,13 +52,13 @@ class PublishedSignatureTest : public ::testing::TestWithParam<PublishedCase> {}
 
 TEST_P(PublishedSignatureTest, ComparesTheSubjectOfAVerifiedSignatureOnly) {
     const PublishedCase& test = GetParam();
-    FakeInstallerInspector inspector;
-    inspector.installers[L"C:\\Pub\\s.exe"] = {test.trustResult, test.publishedSigner, {}};
+    FakeInstallerExaminer examiner;
+    examiner.installers[L"C:\\Pub\\s.exe"] = {test.trustResult, test.publishedSigner, {}};
     const PublishedSignatureCheck check =
-        CheckPublishedSignature(inspector, L"C:\\Pub\\s.exe", test.referenceSigner);
+        CheckPublishedSignature(examiner, L"C:\\Pub\\s.exe", test.referenceSigner);
     EXPECT_EQ(check.signature, test.expected);
     EXPECT_EQ(check.trustResult, test.trustResult);
-    EXPECT_EQ(inspector.verified, std::vector<std::wstring>{L"C:\\Pub\\s.exe"});
+    EXPECT_EQ(examiner.verified, std::vector<std::wstring>{L"C:\\Pub\\s.exe"});
 }
 
 const std::wstring kMaker = L"CN=Maker, O=Maker GmbH";

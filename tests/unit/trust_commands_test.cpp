@@ -46,7 +46,7 @@ class TrustTest : public ::testing::Test, protected testing::FakeInstallation {
 };
 
 TEST_F(TrustTest, SetUpAndExtractRefuseAnInstallerWhoseSignatureDoesNotVerify) {
-    inspector->installers[ProgramInstaller()] = {kBadDigest, kMaker, L"1.0.0.0"};
+    examiner->installers[ProgramInstaller()] = {kBadDigest, kMaker, L"1.0.0.0"};
     target.Write(L"u.ini", "earlier configuration");
     target.Write(L"s.exe", "earlier installer");
     settings = {{kUrlKey, L"\\\\old\\"}, {kFileKey, L"old.ini"}};
@@ -74,8 +74,8 @@ class PublishTest : public TrustTest, public ::testing::WithParamInterface<Publi
 
 TEST_P(PublishTest, AnUnsignedOrVerifiedInstallerIsPublishedAndItsVersionNamed) {
     const PublishCase& test = GetParam();
-    inspector->installers[ProgramInstaller()] = {test.trustResult, std::nullopt, std::nullopt};
-    inspector->installers[PublishedInstaller()] = {trust_result::kVerified, kMaker, test.version};
+    examiner->installers[ProgramInstaller()] = {test.trustResult, std::nullopt, std::nullopt};
+    examiner->installers[PublishedInstaller()] = {trust_result::kVerified, kMaker, test.version};
     for (const bool setup : {true, false}) {
         EXPECT_EQ(setup ? Publish() : Extract(), kToolSucceeded) << errors_.text();
         EXPECT_EQ(output_.text(),
@@ -151,11 +151,11 @@ TEST_P(ConnectTrustTest, RefusesWhatTheProgramFoldersInstallerDoesNotVouchFor) {
     const ConnectCase& test = GetParam();
     ASSERT_EQ(Publish(), kToolSucceeded);
     settings.clear();
-    inspector->installers[ProgramInstaller()] = {trust_result::kVerified, test.programSigner, {}};
-    inspector->installers[PublishedInstaller()] = test.published;
-    inspector->verified.clear();
+    examiner->installers[ProgramInstaller()] = {trust_result::kVerified, test.programSigner, {}};
+    examiner->installers[PublishedInstaller()] = test.published;
+    examiner->verified.clear();
     const int exitCode = Connect();
-    EXPECT_EQ(inspector->verified, std::vector<std::wstring>{PublishedInstaller()});
+    EXPECT_EQ(examiner->verified, std::vector<std::wstring>{PublishedInstaller()});
     if (test.refusal.empty()) {
         EXPECT_EQ(exitCode, kToolSucceeded) << errors_.text();
         EXPECT_EQ(Store().values[kUrlKey], target.Path());
@@ -201,20 +201,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrustTest, ConnectVerifiesNothingWhenTheSettingsHoldTheFolderAlready) {
     ASSERT_EQ(Publish(), kToolSucceeded);
     settings = {{kUrlKey, target.Path()}, {kFileKey, L"u.ini"}};
-    inspector->installers[PublishedInstaller()] = {kBadDigest, kMaker, {}};
-    inspector->verified.clear();
+    examiner->installers[PublishedInstaller()] = {kBadDigest, kMaker, {}};
+    examiner->verified.clear();
     EXPECT_EQ(Connect(), kToolSucceeded);
-    EXPECT_TRUE(inspector->verified.empty());
+    EXPECT_TRUE(examiner->verified.empty());
 }
 
 TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
     ASSERT_EQ(Publish(), kToolSucceeded);
     settings = {{kUrlKey, target.Path()}, {kFileKey, L"u.ini"}};
-    inspector->installers[ProgramInstaller()] = {trust_result::kVerified, L"CN=\"M\"", L"1.2.3.4"};
-    inspector->installers[PublishedInstaller()] = {trust_result::kVerified, L"CN=\"M\"",
-                                                   L"1.2.3.0"};
+    examiner->installers[ProgramInstaller()] = {trust_result::kVerified, L"CN=\"M\"", L"1.2.3.4"};
+    examiner->installers[PublishedInstaller()] = {trust_result::kVerified, L"CN=\"M\"", L"1.2.3.0"};
     folderAccess->acl = testing::EveryoneMayWrite();
-    inspector->verified.clear();
+    examiner->verified.clear();
     const std::wstring fields =
         L"\"installerVersion\":\"1.2.3.4\",\"publishedInstallerVersion\":\"1.2.3.0\","
         L"\"installerSigner\":\"CN=\\\"M\\\"\",\"publishedInstallerSignature\":";
@@ -223,7 +222,7 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
                                   L"null,\"folderWritableByUsers\":true}\r\n"),
               std::wstring::npos)
         << output_.text();
-    EXPECT_TRUE(inspector->verified.empty()) << "without --verify no installer is hashed";
+    EXPECT_TRUE(examiner->verified.empty()) << "without --verify no installer is hashed";
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json", L"--verify"}), kToolSucceeded);
     EXPECT_NE(output_.text().find(fields + L"\"sameSigner\",\"folderWritableByUsers\":true}"),
               std::wstring::npos)
@@ -238,7 +237,7 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
               std::wstring::npos)
         << output_.text();
 
-    inspector->installers.clear();
+    examiner->installers.clear();
     folderAccess->acl = SystemError(win32_error::kAccessDenied);
     target.Write(L"s.exe", "altered");
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json", L"--verify"}), kToolSucceeded);
@@ -251,20 +250,20 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
 
 TEST_F(TrustTest, StatusWithoutALocalFolderReportsNoneOfIt) {
     settings = {{kUrlKey, L""}, {kFileKey, L"u.ini"}};
-    inspector->installers[ProgramInstaller()] = {trust_result::kVerified, kMaker, L"1.2.3.4"};
+    examiner->installers[ProgramInstaller()] = {trust_result::kVerified, kMaker, L"1.2.3.4"};
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json", L"--verify"}), kToolSucceeded);
     EXPECT_NE(output_.text().find(L"\"installerVersion\":null,\"publishedInstallerVersion\":null,"
                                   L"\"installerSigner\":null,\"publishedInstallerSignature\":null,"
                                   L"\"folderWritableByUsers\":null}"),
               std::wstring::npos)
         << output_.text();
-    EXPECT_TRUE(inspector->verified.empty());
+    EXPECT_TRUE(examiner->verified.empty());
 }
 
 using Event = testing::FakeEventSink::Event;
 
 TEST_F(TrustTest, EverySuccessfulChangeIsRecordedOnceWithItsFacts) {
-    inspector->installers[PublishedInstaller()] = {trust_result::kVerified, kMaker, L"2.5.0.17"};
+    examiner->installers[PublishedInstaller()] = {trust_result::kVerified, kMaker, L"2.5.0.17"};
     ASSERT_EQ(Publish(), kToolSucceeded);
     ASSERT_EQ(Extract(), kToolSucceeded);
     ASSERT_EQ(Run({L"reset", L"A", L"B", L"u.ini"}), kToolSucceeded);
@@ -293,10 +292,10 @@ TEST_F(TrustTest, AnUnsignedInstallerWithoutVersionIsRecordedAsSuch) {
 }
 
 TEST_F(TrustTest, FailuresAndChangesThatChangeNothingAreNotRecorded) {
-    inspector->installers[ProgramInstaller()] = {kBadDigest, kMaker, {}};
+    examiner->installers[ProgramInstaller()] = {kBadDigest, kMaker, {}};
     EXPECT_EQ(Publish(), kToolFailed);
     EXPECT_EQ(Extract(), kToolFailed);
-    inspector->installers.clear();
+    examiner->installers.clear();
     ASSERT_EQ(Publish(), kToolSucceeded);
     events->events.clear();
     settings = {{kUrlKey, target.Path()}, {kFileKey, L"u.ini"}};

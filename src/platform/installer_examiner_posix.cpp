@@ -1,10 +1,10 @@
-#include "platform/installer_inspector.h"
+#include "platform/installer_examiner.h"
 
 namespace tarnwick {
 namespace {
 
 // This system knows neither version resources nor Authenticode: every file is unsigned.
-class PosixInstallerInspector final : public InstallerInspector {
+class PosixInstallerExaminer final : public InstallerExaminer {
   public:
     std::optional<std::wstring> FileVersion(const std::wstring&) override { return std::nullopt; }
     std::uint32_t VerifySignature(const std::wstring&) override {
@@ -15,8 +15,8 @@ class PosixInstallerInspector final : public InstallerInspector {
 
 }  // namespace
 
-std::unique_ptr<InstallerInspector> CreateSystemInstallerInspector() {
-    return std::make_unique<PosixInstallerInspector>();
+std::unique_ptr<InstallerExaminer> CreateSystemInstallerExaminer() {
+    return std::make_unique<PosixInstallerExaminer>();
 }
 
 }  // namespace tarnwick

@@ -17,9 +17,9 @@ constexpr std::uint32_t kSubjectFormUnknown = 0x800B0003;  // TRUST_E_SUBJECT_FO
 constexpr std::uint32_t kNoSignature = 0x800B0100;         // TRUST_E_NOSIGNATURE
 }  // namespace trust_result
 
-class InstallerInspector {
+class InstallerExaminer {
   public:
-    virtual ~InstallerInspector() = default;
+    virtual ~InstallerExaminer() = default;
     // The file version of the version resource as "a.b.c.d"; nothing without the file or
     // without a version resource.
     virtual std::optional<std::wstring> FileVersion(const std::wstring& path) = 0;
@@ -32,7 +32,7 @@ class InstallerInspector {
     virtual std::optional<std::wstring> SignerSubject(const std::wstring& path) = 0;
 };
 
-// The system's inspector. Where the system has no signature check, no file is signed.
-std::unique_ptr<InstallerInspector> CreateSystemInstallerInspector();
+// The system's examiner. Where the system has no signature check, no file is signed.
+std::unique_ptr<InstallerExaminer> CreateSystemInstallerExaminer();
 
 }  // namespace tarnwick

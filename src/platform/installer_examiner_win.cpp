@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/installer_inspector.h"
+#include "platform/installer_examiner.h"
 #include "platform/unique_handle_win.h"
 
 namespace tarnwick {
@@ -55,7 +55,7 @@ UniqueCertificate SignerCertificate(HCERTSTORE store, HCRYPTMSG message, DWORD e
         CertFindCertificateInStore(store, encoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
 }
 
-class WindowsInstallerInspector final : public InstallerInspector {
+class WindowsInstallerExaminer final : public InstallerExaminer {
   public:
     std::optional<std::wstring> FileVersion(const std::wstring& path) override {
         DWORD ignored = 0;
@@ -121,8 +121,8 @@ class WindowsInstallerInspector final : public InstallerInspector {
 
 }  // namespace
 
-std::unique_ptr<InstallerInspector> CreateSystemInstallerInspector() {
-    return std::make_unique<WindowsInstallerInspector>();
+std::unique_ptr<InstallerExaminer> CreateSystemInstallerExaminer() {
+    return std::make_unique<WindowsInstallerExaminer>();
 }
 
 }  // namespace tarnwick
