@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/message_box.h"
+#include "platform/message_lines.h"
 
 namespace tarnwick {
 namespace {
@@ -23,7 +24,7 @@ void ShowMessageBox(std::intptr_t owner, const std::wstring& text, MessageIcon i
                     const std::wstring& title) {
     // Without an owner the box stays in front as the only window of a starting program.
     const UINT modality = owner == 0 ? MB_TASKMODAL | MB_SETFOREGROUND : MB_APPLMODAL;
-    MessageBoxW(reinterpret_cast<HWND>(owner), text.c_str(), title.c_str(),
+    MessageBoxW(reinterpret_cast<HWND>(owner), BreakLongRuns(text).c_str(), title.c_str(),
                 MB_OK | IconStyle(icon) | modality);
 }
 
