@@ -183,9 +183,9 @@ TEST_F(CommandsTest, ExtractWithoutTheInstallerReportsIt) {
     ChooseTarget(*process, TypedTarget(), kCmdCopy);
     process->Click(kCmdCopy);
     const MessageBoxContent box = process->ExpectMessageBox();
-    EXPECT_EQ(box.text, L"Fehler beim Extrahieren der Installationsdatei (" +
-                            DescribeSystemError(ERROR_FILE_NOT_FOUND) + L": \"" + program_.Path() +
-                            kInstallerName + L"\").");
+    EXPECT_EQ(WithoutLineBreaks(box.text), L"Fehler beim Extrahieren der Installationsdatei (" +
+                                               DescribeSystemError(ERROR_FILE_NOT_FOUND) + L": \"" +
+                                               program_.Path() + kInstallerName + L"\").");
     EXPECT_EQ(box.icon, BoxIcon::kExclamation);
     ExpectWindowStillOpen(*process);
     EXPECT_EQ(target_.Listing(), L"");

@@ -183,7 +183,8 @@ TEST_F(DeploymentGuideTest, TheExamplesPublishConnectAndDetect) {
 
 // The guide shows each example as it stands in docs/examples.
 TEST(DeploymentGuideText, QuotesEveryExampleWordForWord) {
-    std::wstring guide = L"Z:" + fs::path(TARNWICK_SOURCE_DIR).wstring() + L"/docs/bereitstellung.md";
+    std::wstring guide =
+        L"Z:" + fs::path(TARNWICK_SOURCE_DIR).wstring() + L"/docs/bereitstellung.md";
     std::replace(guide.begin(), guide.end(), L'/', L'\\');
     const std::string text = ReadText(guide);
     ASSERT_FALSE(text.empty());

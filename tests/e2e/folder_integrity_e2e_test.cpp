@@ -327,7 +327,7 @@ TEST_F(FolderIntegrityTest, StatusSaysWhatTheFolderHolds) {
                   .exitCode,
               0);
     const ToolRun json = StatusJson();
-    EXPECT_NE(json.output.find("\"installerCurrent\":true,\"configCurrent\":false}"),
+    EXPECT_NE(json.output.find("\"installerCurrent\":true,\"configCurrent\":false,"),
               std::string::npos)
         << json.output;
     const ToolRun connect = Connect(target_.Path());

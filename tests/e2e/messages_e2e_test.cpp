@@ -19,14 +19,6 @@ std::wstring DeepFolder(const std::wstring& root, const std::wstring& segment, s
     return folder;
 }
 
-std::wstring WithoutLineBreaks(const std::wstring& text) {
-    std::wstring joined;
-    for (wchar_t character : text) {
-        if (character != L'\n' && character != L'\r') joined += character;
-    }
-    return joined;
-}
-
 using MessagesTest = Scenario;
 
 TEST_F(MessagesTest, ALongFolderInTheMessageStaysWithinTheWorkArea) {

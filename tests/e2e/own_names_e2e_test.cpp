@@ -148,10 +148,13 @@ TEST_F(OwnNamesTest, ALinkUnderAnOwnNameNeverReachesTheFileItLeadsTo) {
         std::wstring errors;
         std::wstring listing;
     };
+    // The second line of a success names the published installer's version.
+    const std::wstring version = L"\r\nVersion der Installationsdatei \"" + target_.Path() +
+                                 L"DemoSetup.exe\": keine Versionsangabe\r\n";
     const std::vector<Case> cases = {
-        {"set-up, leftover", kLeftover, false, 0, std::wstring(kSetupSucceeded) + L"\r\n", L"",
+        {"set-up, leftover", kLeftover, false, 0, kSetupSucceeded + version, L"",
          L"DemoSetup.exe DemoUpdate.ini ~tarnwick00c0ffee.tmp"},
-        {"extract, leftover", kLeftover, true, 0, std::wstring(kExtractSucceeded) + L"\r\n", L"",
+        {"extract, leftover", kLeftover, true, 0, kExtractSucceeded + version, L"",
          L"DemoSetup.exe ~tarnwick00c0ffee.tmp"},
         {"set-up, lock", kLock, false, 1, L"",
          LockNotAFile() + L" (Kopieren der Konfigurationsdatei).\r\n", L"~tarnwick.lock"},

@@ -5,6 +5,14 @@
 #include <vector>
 
 namespace tarnwick::e2e {
+
+std::wstring WithoutLineBreaks(const std::wstring& text) {
+    std::wstring joined;
+    for (wchar_t character : text) {
+        if (character != L'\n' && character != L'\r') joined += character;
+    }
+    return joined;
+}
 namespace {
 
 constexpr wchar_t kDialogClass[] = L"#32770";

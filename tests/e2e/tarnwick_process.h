@@ -18,6 +18,9 @@ struct MessageBoxContent {
     BoxIcon icon = BoxIcon::kNone;
 };
 
+// A message's text as it was built: message boxes break long paths into lines.
+std::wstring WithoutLineBreaks(const std::wstring& text);
+
 class TarnwickProcess {
   public:
     // Starts `exe` with the argument text `arguments` appended to its quoted name.

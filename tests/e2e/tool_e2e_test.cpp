@@ -200,7 +200,9 @@ TEST_F(ToolTest, IfChangedLeavesACurrentFolderAloneAndPublishesANewBuild) {
     const ToolRun newBuild = Setup(target_.Path(), {L"--if-changed"});
     EXPECT_EQ(newBuild.exitCode, 0) << newBuild.errors;
     EXPECT_EQ(newBuild.output,
-              Utf8(L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n"));
+              Utf8(L"Der (lokale) Update-Server wurde erfolgreich festgelegt!\r\n"
+                   L"Version der Installationsdatei \"" +
+                   target_.Path() + kInstallerName + L"\": keine Versionsangabe\r\n"));
     EXPECT_EQ(target_.Read(kInstallerName), "MZ demo installer, build 2");
     EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");
 }
