@@ -160,6 +160,28 @@ TEST_F(TrustE2eTest, SetUpAndExtractRefuseAnInstallerAlteredAfterSigning) {
     }
 }
 
+// Both installers held open for writing and deleting, sharing them, as a publisher that
+// replaces one holds it: status still reads their versions and signer and verifies the
+// published one, and connect accepts the folder.
+TEST_F(TrustE2eTest, InstallersHeldForWritingAreStillExamined) {
+    PrepareSigned();
+    ASSERT_EQ(Setup(target_.Path()).exitCode, 0);
+    ASSERT_EQ(Reset().exitCode, 0);
+    std::vector<UniqueFile> holders;
+    for (const std::wstring& path : {program_.Path() + kInstallerName, PublishedInstaller()}) {
+        holders.emplace_back(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holders.back());
+    }
+    const ToolRun status = VerifiedStatus({L"--config=" + target_.Path() + kConfigName});
+    EXPECT_NE(status.output.find(TrustFields("\"sameSigner\"", false)), std::string::npos)
+        << status.output;
+    const ToolRun connect = Connect();
+    EXPECT_EQ(connect.exitCode, 0) << connect.errors;
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), target_.Path());
+}
+
 TEST_F(TrustE2eTest, AnUnsignedInstallerIsPublishedAsBefore) {
     PrepareSigned("unsigned.exe");
     const ToolRun extract = Extract(target_.Path());
