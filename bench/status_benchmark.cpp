@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_installation_win.h"
 #include "cmd/status_reader.h"
 #include "generated_files_win.h"
 #include "platform/code_page.h"
@@ -43,36 +44,6 @@ bool ReadBothAndCompare(const std::wstring& first, const std::wstring& second) {
             return false;
         }
         if (readA == 0) return true;
-    }
-}
-
-constexpr wchar_t kMaker[] = L"TarnwickBench";
-
-// The installation record and the settings of a user whose updates come from `folder`.
-void Register(const std::wstring& folder) {
-    UniqueKey general;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\TarnwickBench\\App\\General", 0, nullptr, 0,
-                    KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, general.put(), nullptr);
-    RegSetValueExW(general.get(), L"Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1"),
-                   2 * sizeof(wchar_t));
-    UniqueKey settings;
-    RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\TarnwickBench\\App\\Settings", 0, nullptr, 0,
-                    KEY_SET_VALUE, nullptr, settings.put(), nullptr);
-    for (const auto& [name, value] :
-         {std::pair{L"LocalUpdateURL", folder},
-          std::pair{L"UpdaterConfigFile", std::wstring(L"update.ini")}}) {
-        RegSetValueExW(settings.get(), name, 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-}
-
-void Unregister() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TarnwickBench");
-    UniqueKey software;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
-                      software.put()) == ERROR_SUCCESS) {
-        RegDeleteTreeW(software.get(), kMaker);
     }
 }
 
@@ -148,7 +119,7 @@ int main() {
     const std::wstring tool = BenchFolder() + L"..\\bin\\TarnwickCmd.exe";
     if (prepared && CopyFileW(tool.c_str(), (program + L"TarnwickCmd.exe").c_str(), FALSE) &&
         CopyFileW(tool.c_str(), (nothing + L"TarnwickCmd.exe").c_str(), FALSE)) {
-        Register(published);
+        bench::Register(published);
         metadata = bench::MediansOfAlternatingRounds(
             21, [&] { return status(services, InstallerComparison::kMetadata); },
             [&] { return status(withoutComparison, InstallerComparison::kMetadata); });
@@ -157,7 +128,7 @@ int main() {
         ifChanged = bench::MediansOfAlternatingRounds(
             11, [&] { return RunSetupIfChanged(program, published); },
             [&] { return RunStatus(program); });
-        Unregister();
+        bench::Unregister();
         content = bench::MediansOfAlternatingRounds(
             3, [&] { return status(services, InstallerComparison::kContent); },
             [&] { return ReadBothAndCompare(program + installer, published + installer); });
