@@ -176,6 +176,24 @@ TEST_F(SecondStartTest, OtherValuesAreNamedAndTheFirstWindowStaysAsItIs) {
     EXPECT_EQ(first->WaitForExit(), 0);
 }
 
+// A first window that no longer answers keeps a second start waiting for a moment only: the
+// second opens its own window.
+TEST_F(SecondStartTest, AHungFirstWindowDoesNotHangTheSecondStart) {
+    auto first = StartWindow();
+    const UniqueHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE,
+                                         GetWindowThreadProcessId(first->Window(), nullptr)));
+    ASSERT_TRUE(thread);
+    ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1));
+    auto second = Start(Arguments());
+    const HWND secondWindow = second->WaitForWindow();
+    ResumeThread(thread.get());
+    ASSERT_NE(secondWindow, nullptr);
+    second->Click(kCmdCancel);
+    EXPECT_EQ(second->WaitForExit(), 0);
+    first->Click(kCmdCancel);
+    EXPECT_EQ(first->WaitForExit(), 0);
+}
+
 // Two starts at the same moment: one window, and the other start ends without one.
 TEST_F(SecondStartTest, TwoStartsAtOnceShowOneWindow) {
     auto installing = StartWindow();
