@@ -49,4 +49,12 @@ inline constexpr wchar_t kShutdownBlockReason[] = L"Tarnwick kopiert gerade die 
 // A run that stopped on request: nothing went wrong, and nothing was changed.
 inline constexpr wchar_t kCancelled[] = L"Der Vorgang wurde abgebrochen.";
 
+// A second start for an application whose window is open with another configuration file or
+// default URL: the application's name, then its maker's, go between the parts.
+inline constexpr wchar_t kOpenWithOtherValuesBefore[] = L"Tarnwick ist für die Anwendung \"";
+inline constexpr wchar_t kOpenWithOtherValuesMaker[] = L"\" von \"";
+inline constexpr wchar_t kOpenWithOtherValuesAfter[] =
+    L"\" bereits mit anderen Angaben (Konfigurationsdatei oder Update-Adresse) geöffnet. "
+    L"Schließen Sie das andere Fenster, bevor Sie Tarnwick mit diesen Angaben starten.";
+
 }  // namespace tarnwick::texts

@@ -140,18 +140,5 @@ TEST_F(StartUpTest, EnterPressesNoButtonAndAltLetterPressesItsButton) {
     EXPECT_EQ(process->WaitForExit(), 0);
 }
 
-// A second start for the same maker and application brings the first window to the front
-// instead of opening beside it, where its reset would undo the first one's set-up.
-TEST_F(StartUpTest, ASecondStartBringsTheFirstWindowToTheFront) {
-    auto first = StartWindow();
-    auto second = Start(Arguments());
-    EXPECT_EQ(second->WaitForExit(), 0);
-    EXPECT_EQ(second->WaitForWindow(), nullptr) << "no second window";
-    EXPECT_FALSE(first->HasEnded());
-    EXPECT_TRUE(Eventually([&] { return GetForegroundWindow() == first->Window(); }));
-    first->Click(kCmdCancel);
-    EXPECT_EQ(first->WaitForExit(), 0);
-}
-
 }  // namespace
 }  // namespace tarnwick::e2e

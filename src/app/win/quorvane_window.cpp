@@ -11,6 +11,8 @@
 #include "app/win/resource_ids.h"
 #include "platform/code_page.h"
 #include "platform/folder_picker.h"
+#include "platform/message_box.h"
+#include "server/printable_name.h"
 
 namespace tarnwick {
 namespace {
@@ -169,46 +171,47 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
         DestroyWindow(window_);
         return exitCode_;
     }
-    if (BringEarlierWindowToFront()) {
+    StartLock startLock;
+    if (BringEarlierWindowToFront(startLock)) {
         DestroyWindow(window_);
         return exitCode_;
     }
     loaded_ = true;
     ShowCentred();
+    startLock.Release();
     return RunMessageLoop();
 }
 
 // One window per maker and application: a second one beside it would undo what the first
-// sets up. Each window carries a property named after the two; a second start finds the
-// first by it and brings that one to the front instead of showing itself.
-bool QuorvaneWindow::BringEarlierWindowToFront() {
-    mark_ = L"Tarnwick:" + form_->State().Hersteller + L"\\" + form_->State().Anwendung;
-    CharLowerBuffW(mark_.data(), static_cast<DWORD>(mark_.size()));
-    struct Search {
-        const std::wstring& mark;
-        HWND self;
-        HWND found;
-    } search{mark_, window_, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto& wanted = *reinterpret_cast<Search*>(parameter);
-            wchar_t className[64] = {};
-            GetClassNameW(window, className, 64);
-            if (window == wanted.self || std::wstring(className) != controls::kWindowClass ||
-                GetPropW(window, wanted.mark.c_str()) == nullptr) {
-                return TRUE;
-            }
-            wanted.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (search.found == nullptr) {
-        SetPropW(window_, mark_.c_str(), reinterpret_cast<HANDLE>(1));
-        return false;
+// sets up. A second start asks the open windows for theirs and, instead of showing itself,
+// brings that one to the front; started with other values, it says why it does not open.
+bool QuorvaneWindow::BringEarlierWindowToFront(StartLock& startLock) {
+    const EarlierWindow earlier = FindEarlierWindow(window_, OwnCall());
+    if (earlier.window == nullptr) return false;
+    startLock.Release();
+    if (earlier.match == CallMatch::kOtherValues) {
+        const FormState& state = form_->State();
+        ShowMessageBox(0,
+                       texts::kOpenWithOtherValuesBefore + PrintableName(state.Anwendung) +
+                           texts::kOpenWithOtherValuesMaker + PrintableName(state.Hersteller) +
+                           texts::kOpenWithOtherValuesAfter,
+                       MessageIcon::kExclamation, texts::kWindowCaption);
+        exitCode_ = kExitStartupMessage;
     }
-    if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
-    SetForegroundWindow(search.found);
+    ActivateEarlierWindow(earlier.window);
     return true;
+}
+
+CallValues QuorvaneWindow::OwnCall() const {
+    const FormState& state = form_->State();
+    return {state.Hersteller, state.Anwendung, state.DefaultUpdateURL, state.UpdateConfigFile};
+}
+
+// A later start asks which application this window serves; only a window that has passed its
+// own start answers.
+LRESULT QuorvaneWindow::OnCallRequest(const COPYDATASTRUCT* request) const {
+    if (!loaded_ || failed_ || request == nullptr) return 0;
+    return AnswerCallRequest(*request, OwnCall());
 }
 
 bool QuorvaneWindow::Create() {
@@ -381,6 +384,8 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_QUERYENDSESSION:
             // A run that writes into the folder holds the session until it has ended.
             return busy_ ? FALSE : TRUE;
+        case WM_COPYDATA:
+            return OnCallRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         case WM_ENDSESSION:
             if (wParam != FALSE) OnEndSession();
             return 0;
@@ -389,7 +394,6 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             PostQuitMessage(exitCode_);
             return 0;
         case WM_NCDESTROY:
-            RemovePropW(window_, mark_.c_str());
             window_ = nullptr;
             return 0;
         default:

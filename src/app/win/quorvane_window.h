@@ -8,6 +8,7 @@
 
 #include "app/quorvane_form.h"
 #include "app/view.h"
+#include "app/win/earlier_window.h"
 #include "app/win/progress_window.h"
 #include "platform/unique_handle_win.h"
 
@@ -48,7 +49,8 @@ class QuorvaneWindow final : public View {
     void CreateFolderTooltip();
     void PlaceControls();
     void ShowCentred();
-    bool BringEarlierWindowToFront();
+    bool BringEarlierWindowToFront(StartLock& startLock);
+    CallValues OwnCall() const;
     int RunMessageLoop();
 
     void OnCommand(int id, HWND control);
@@ -62,6 +64,7 @@ class QuorvaneWindow final : public View {
     void OnTimer();
     LRESULT OnColorStatic(HDC context, HWND control);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    LRESULT OnCallRequest(const COPYDATASTRUCT* request) const;
 
     // Runs a handler; a failure no handler caught is reported and ends the program.
     template <typename Handler>
@@ -81,7 +84,6 @@ class QuorvaneWindow final : public View {
     HWND tooltip_ = nullptr;      // the folder field's tooltip, which names a probe's problem
     std::wstring folderProblem_;  // its text, which the tooltip points into
     HWND focused_ = nullptr;      // the control that had the focus when the window was left
-    std::wstring mark_;           // the property that marks the window of this application
     bool loaded_ = false;         // the start-up sequence has completed: events may run
     bool failed_ = false;         // an unexpected error is being reported
     int exitCode_ = 0;

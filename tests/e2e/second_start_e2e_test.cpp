@@ -1,0 +1,217 @@
+// A second start for an application whose window is open: it opens no window of its own,
+// brings forward what the first window shows in front, and says so when it was started with
+// other values.
+#include <algorithm>
+#include <cwctype>
+#include <optional>
+
+#include "app/win/control_ids.h"
+#include "e2e/scenario.h"
+#include "e2e/shares.h"
+
+namespace tarnwick::e2e {
+namespace {
+
+using namespace tarnwick::controls;
+
+constexpr wchar_t kResetDone[] = L"Der (lokale) Update-Server wurde zurückgesetzt!";
+constexpr wchar_t kCancelled[] = L"Der Vorgang wurde abgebrochen.";
+
+std::wstring Upper(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+    return text;
+}
+
+bool BecomesForeground(HWND window) {
+    return Eventually([window] { return GetForegroundWindow() == window; });
+}
+
+class SecondStartTest : public Scenario {
+  public:
+    // Starts set-up on a folder of \\slowserver, where its copy takes seconds whatever the
+    // machine, and returns the progress window.
+    HWND StartSlowSetUp(TarnwickProcess& first) {
+        slowTarget_.emplace(*Share(kSlowShare));
+        program_.Write(kInstallerName, std::string(16 << 20, 'K'));
+        first.Type(kTxtUpdateFolder, slowTarget_->Path());
+        EXPECT_TRUE(first.WaitForEnabled(kCmdSetup, true));
+        first.PressAlt(L'f');
+        return first.WaitForProgressWindow();
+    }
+
+  protected:
+    // Starts Tarnwick again with the first one's arguments: it shows nothing and ends with 0.
+    void StartAgain() {
+        auto second = Start(Arguments());
+        EXPECT_EQ(second->WaitForExit(), 0);
+        EXPECT_EQ(second->WaitForWindow(), nullptr) << "no second window";
+    }
+
+  private:
+    std::optional<testing::TempFolder> slowTarget_;
+};
+
+// What the first window shows in front when the second start comes, and how a key then acts
+// on it.
+struct Moment {
+    const char* name;
+    bool needsSlowShare;
+    // Brings the first window into the moment; returns the window in front.
+    HWND (*enter)(SecondStartTest&, TarnwickProcess& first);
+    // Presses a key, which must reach the window in front, and checks what it did.
+    void (*answer)(TarnwickProcess& first, HWND front);
+};
+
+const Moment kMoments[] = {
+    {"Idle", false, [](SecondStartTest&, TarnwickProcess& first) { return first.Window(); },
+     [](TarnwickProcess& first, HWND) {
+         first.PressKey(VK_ESCAPE);
+         EXPECT_EQ(first.WaitForExit(), 0);
+     }},
+    {"MessageBox", false,
+     [](SecondStartTest&, TarnwickProcess& first) {
+         first.PressAlt(L'z');
+         return first.WaitForMessageBox();
+     },
+     [](TarnwickProcess& first, HWND box) {
+         EXPECT_EQ(first.ReadMessageBox(box).text, kResetDone);
+         first.PressKey(VK_RETURN);
+         EXPECT_TRUE(Eventually([box] { return !IsWindow(box); })) << "Enter answered the box";
+         EXPECT_EQ(first.WaitForExit(), 0);
+     }},
+    {"FolderPicker", false,
+     [](SecondStartTest&, TarnwickProcess& first) {
+         first.Click(kCmdBrowse);
+         return first.WaitForMessageBox();
+     },
+     [](TarnwickProcess& first, HWND picker) {
+         first.PressKey(VK_ESCAPE);
+         EXPECT_TRUE(Eventually([picker] { return !IsWindow(picker); })) << "Esc closed it";
+         EXPECT_TRUE(Eventually([&] { return IsWindowEnabled(first.Window()) != FALSE; }));
+         EXPECT_FALSE(first.HasEnded()) << "Esc closed the picker only";
+         first.Click(kCmdCancel);
+         EXPECT_EQ(first.WaitForExit(), 0);
+     }},
+    {"ProgressWindow", true,
+     [](SecondStartTest& scenario, TarnwickProcess& first) {
+         return scenario.StartSlowSetUp(first);
+     },
+     [](TarnwickProcess& first, HWND progress) {
+         first.PressKey(VK_ESCAPE);
+         EXPECT_EQ(first.ExpectMessageBox().text, kCancelled) << "Esc pressed Abbrechen";
+         EXPECT_FALSE(IsWindow(progress));
+         first.Click(kCmdCancel);
+         EXPECT_EQ(first.WaitForExit(), 0);
+     }},
+};
+
+class SecondStartMomentTest : public SecondStartTest,
+                              public ::testing::WithParamInterface<Moment> {};
+
+TEST_P(SecondStartMomentTest, BringsForwardWhatTheFirstWindowShowsInFront) {
+    const Moment& moment = GetParam();
+    if (moment.needsSlowShare && !Share(kSlowShare)) GTEST_SKIP() << kNoSlowShare;
+    auto first = StartWindow();
+    const HWND front = moment.enter(*this, *first);
+    ASSERT_NE(front, nullptr);
+    // Minimised, as when the administrator went on elsewhere and starts Tarnwick again.
+    ShowWindow(first->Window(), SW_MINIMIZE);
+    ASSERT_TRUE(Eventually([&] { return IsIconic(first->Window()) != FALSE; }));
+    StartAgain();
+    EXPECT_TRUE(BecomesForeground(front));
+    EXPECT_FALSE(IsIconic(first->Window()));
+    moment.answer(*first, front);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SecondStartMomentTest, ::testing::ValuesIn(kMoments),
+                         [](const ::testing::TestParamInfo<Moment>& each) {
+                             return std::string(each.param.name);
+                         });
+
+// Started again for the same application with other values, or the same ones spelt as Windows
+// takes them alike: the first window stays as it is and comes to the front.
+TEST_F(SecondStartTest, OtherValuesAreNamedAndTheFirstWindowStaysAsItIs) {
+    const std::wstring otherValues =
+        L"Tarnwick ist für die Anwendung \"Demo App\" von \"" + maker_ +
+        L"\" bereits mit anderen Angaben (Konfigurationsdatei oder Update-Adresse) geöffnet. "
+        L"Schließen Sie das andere Fenster, bevor Sie Tarnwick mit diesen Angaben starten.";
+    const std::wstring app = std::wstring(L"\"") + kApplication + L"\" ";
+    const std::wstring url = std::wstring(kDefaultUrl) + L" ";
+    const struct {
+        const char* name;
+        std::wstring arguments;
+        bool otherValues;
+    } calls[] = {
+        {"another configuration file", maker_ + L" " + app + url + L"Other.ini", true},
+        {"another URL", maker_ + L" " + app + kDefaultUrl + L"other/ " + kConfigName, true},
+        {"the URL in capitals", maker_ + L" " + app + Upper(url) + kConfigName, true},
+        {"maker and application in capitals", Upper(maker_ + L" " + app) + url + kConfigName,
+         false},
+        {"the configuration file in capitals", maker_ + L" " + app + url + Upper(kConfigName),
+         false},
+    };
+    StoreSetting(L"LocalUpdateURL", TypedTarget());
+    auto first = StartWindow();
+    for (const auto& call : calls) {
+        ShowWindow(first->Window(), SW_MINIMIZE);
+        auto second = Start(call.arguments);
+        if (call.otherValues) {
+            const HWND box = second->WaitForMessageBox();
+            ASSERT_NE(box, nullptr) << call.name;
+            const MessageBoxContent content = second->ReadMessageBox(box);
+            EXPECT_EQ(WithoutLineBreaks(content.text), otherValues) << call.name;
+            EXPECT_EQ(content.icon, BoxIcon::kExclamation) << call.name;
+            EXPECT_TRUE(IsWindowVisible(first->Window()) && IsWindowEnabled(first->Window()))
+                << call.name;
+            second->AnswerMessageBox(box);
+        }
+        EXPECT_EQ(second->WaitForExit(), call.otherValues ? 1 : 0) << call.name;
+        EXPECT_EQ(second->WaitForWindow(), nullptr) << call.name;
+        EXPECT_TRUE(BecomesForeground(first->Window())) << call.name;
+        EXPECT_EQ(first->Text(kTxtUpdateFolder), TypedTarget()) << call.name;
+    }
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), TypedTarget()) << "no start wrote a setting";
+    first->Click(kCmdCancel);
+    EXPECT_EQ(first->WaitForExit(), 0);
+}
+
+// A first window that no longer answers keeps a second start waiting for a moment only: the
+// second opens its own window.
+TEST_F(SecondStartTest, AHungFirstWindowDoesNotHangTheSecondStart) {
+    auto first = StartWindow();
+    const UniqueHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE,
+                                         GetWindowThreadProcessId(first->Window(), nullptr)));
+    ASSERT_TRUE(thread);
+    ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1));
+    auto second = Start(Arguments());
+    const HWND secondWindow = second->WaitForWindow();
+    ResumeThread(thread.get());
+    ASSERT_NE(secondWindow, nullptr);
+    second->Click(kCmdCancel);
+    EXPECT_EQ(second->WaitForExit(), 0);
+    first->Click(kCmdCancel);
+    EXPECT_EQ(first->WaitForExit(), 0);
+}
+
+// Two starts at the same moment: one window, and the other start ends without one.
+TEST_F(SecondStartTest, TwoStartsAtOnceShowOneWindow) {
+    auto installing = StartWindow();
+    installing->Click(kCmdCancel);
+    ASSERT_EQ(installing->WaitForExit(), 0);
+    for (int round = 0; round < 3; ++round) {
+        auto one = Start(Arguments());
+        auto other = Start(Arguments());
+        EXPECT_TRUE(Eventually([&] { return one->HasEnded() || other->HasEnded(); }))
+            << "round " << round << ": both are still running";
+        TarnwickProcess& ended = one->HasEnded() ? *one : *other;
+        TarnwickProcess& open = one->HasEnded() ? *other : *one;
+        EXPECT_EQ(ended.WaitForExit(), 0) << "round " << round;
+        ASSERT_NE(open.WaitForWindow(), nullptr) << "round " << round;
+        open.Click(kCmdCancel);
+        EXPECT_EQ(open.WaitForExit(), 0) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace tarnwick::e2e
