@@ -312,6 +312,9 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
                      outcome.installerVersion.value_or(texts::kNoVersion) + kLineEnd);
     }
     if (!outcome.warning.empty()) errors.Write(texts::kWarning + outcome.warning + kLineEnd);
+    for (const std::wstring& warning : outcome.leftoverWarnings) {
+        errors.Write(texts::kWarning + warning + kLineEnd);
+    }
     return outcome.succeeded ? kToolSucceeded : kToolFailed;
 }
 

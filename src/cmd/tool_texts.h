@@ -94,7 +94,7 @@ inline constexpr wchar_t kComparedByContent[] =
 inline constexpr wchar_t kNotComparableBefore[] = L"unbekannt (nicht Byte für Byte vergleichbar: ";
 inline constexpr wchar_t kStatusTemporaryFiles[] = L"Temporäre Dateien:      ";
 inline constexpr wchar_t kTemporaryFilesAfter[] =
-    L" (von abgebrochenen Läufen; der nächste setup oder extract entfernt sie)";
+    L" (von abgebrochenen Läufen; der nächste setup oder extract versucht, sie zu entfernen)";
 inline constexpr wchar_t kStatusKeptFile[] = L"Bleibt liegen:          ";
 inline constexpr wchar_t kKeptFileAfter[] =
     L"; setup und extract entfernen sie nicht, bitte prüfen und von Hand entfernen)";

@@ -44,6 +44,7 @@ constexpr std::uint32_t kNotAFile = 0x20000007;
 constexpr std::uint32_t kFolderBusy = 0x20000008;
 constexpr std::uint32_t kNotFullPath = 0x20000009;
 constexpr std::uint32_t kNoUniversalName = 0x2000000A;
+constexpr std::uint32_t kAccessNotKept = 0x2000000B;
 }  // namespace own_error
 
 struct Error {
@@ -66,6 +67,13 @@ inline Error NotARegularFileError() {
     return Error{own_error::kNotAFile,
                  L"Keine gewöhnliche Datei (sondern ein Verzeichnis, ein Gerät, eine Pipe oder "
                  L"eine Verknüpfung)"};
+}
+
+// The file system did not keep the access rules a file was given as they were given (it
+// maps them, to a Unix mode for example): what it granted instead is unknown.
+inline Error AccessNotKeptError() {
+    return Error{own_error::kAccessNotKept,
+                 L"Das Laufwerk übernimmt die Zugriffsrechte nicht wie angegeben"};
 }
 
 // Empty on success.

@@ -80,8 +80,16 @@ class FileSystem {
     virtual Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                                  const CopyProgress& progress) = 0;
     // Moves a complete file over its final name in the same folder. An existing final file
-    // keeps its security and attributes; a read-only one is refused with access denied.
+    // passes its access rules on as CarryOverAccess does, and its attributes; a read-only one
+    // is refused with access denied.
     virtual Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) = 0;
+    // Gives the complete file the access rules of the existing file `final` that it is to
+    // replace, exactly or not at all: where the file system does not keep them as given, it
+    // fails with own_error::kAccessNotKept, as the new file might then be open to more users
+    // than the earlier one. Nothing to do when `final` does not exist. MoveIntoPlace does the
+    // same; a run that replaces several files calls it first for each, so that a refusal
+    // comes before any of them takes its name.
+    virtual Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) = 0;
     // Removes a file of Tarnwick's own, clearing its read-only attribute first. Only a plain
     // regular file standing at `path` itself is removed; anything else there (a folder, a
     // device, a link, also one that the system shows as a plain file) is left alone and

@@ -221,7 +221,21 @@ class PosixFileSystem final : public FileSystem {
             (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0)) {
             return SystemError(win32_error::kAccessDenied);
         }
+        if (auto failure = CarryOverAccess(complete, final)) return failure;
         if (::rename(from.c_str(), to.c_str()) != 0) return ErrorFromErrno(errno, to);
+        return std::nullopt;
+    }
+
+    // A Unix file system keeps a mode as given: the earlier file's permission bits.
+    Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) override {
+        const std::string to = NativePath(final);
+        struct stat info {};
+        if (stat(to.c_str(), &info) != 0) {
+            if (errno == ENOENT) return std::nullopt;
+            return ErrorFromErrno(errno, to);
+        }
+        const std::string from = NativePath(complete);
+        if (::chmod(from.c_str(), info.st_mode & 07777) != 0) return ErrorFromErrno(errno, from);
         return std::nullopt;
     }
 

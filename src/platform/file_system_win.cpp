@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <limits>
@@ -242,27 +243,66 @@ Status CheckReplaceable(const std::wstring& path) {
     return std::nullopt;
 }
 
-// What the earlier file of a name passes on to the file that replaces it, as ReplaceFileW
-// does: its own access rules (the DACL, protected from inheritance or not) and its
-// attributes.
-Status CarryOverSecurityAndAttributes(const std::wstring& earlier, const std::wstring& later,
-                                      DWORD attributes) {
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD error = GetNamedSecurityInfoW(earlier.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                        nullptr, nullptr, &dacl, nullptr, &descriptor);
+using UniqueSecurityDescriptor = UniqueAny<LocalMemoryTraits<PSECURITY_DESCRIPTOR>>;
+
+// A file's own access rules: its DACL, protected from inheritance or not, and the same as
+// text to compare.
+struct AccessRules {
+    UniqueSecurityDescriptor descriptor;
+    PACL dacl = nullptr;  // within `descriptor`
+    bool isProtected = false;
+    std::wstring text;
+};
+
+Result<AccessRules> ReadAccessRules(const std::wstring& path) {
+    AccessRules rules;
+    const DWORD error =
+        GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &rules.dacl, nullptr, rules.descriptor.put());
     if (error != ERROR_SUCCESS) return SystemError(error);
-    const UniqueAny<LocalMemoryTraits<PSECURITY_DESCRIPTOR>> owned(descriptor);
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
-    if (!GetSecurityDescriptorControl(descriptor, &control, &revision)) return LastError();
+    if (!GetSecurityDescriptorControl(rules.descriptor.get(), &control, &revision)) {
+        return LastError();
+    }
+    rules.isProtected = (control & SE_DACL_PROTECTED) != 0;
+    UniqueLocalText text;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            rules.descriptor.get(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, text.put(),
+            nullptr)) {
+        return LastError();
+    }
+    rules.text = text.get();
+    return rules;
+}
+
+// What the earlier file of a name passes on to the file that replaces it, as ReplaceFileW
+// does: its own access rules. Some file systems keep no rules but map them (Wine to the Unix
+// mode, where any set of allow rules reads back as group-writable and executable; some
+// servers likewise): rules that the new file has already are not set again, and set ones are
+// read back, so that the new file never takes the name with rules other than the earlier
+// file's.
+Status GiveAccessRules(const std::wstring& earlier, const std::wstring& later) {
+    auto wanted = ReadAccessRules(earlier);
+    if (!wanted.ok()) return wanted.error();
+    auto created = ReadAccessRules(later);
+    if (!created.ok()) return created.error();
+    if (created.value().text == wanted.value().text) return std::nullopt;
     const SECURITY_INFORMATION what =
         DACL_SECURITY_INFORMATION |
-        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    error = SetNamedSecurityInfoW(const_cast<wchar_t*>(later.c_str()), SE_FILE_OBJECT, what,
-                                  nullptr, nullptr, dacl, nullptr);
+        (wanted.value().isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                    : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const DWORD error = SetNamedSecurityInfoW(const_cast<wchar_t*>(later.c_str()), SE_FILE_OBJECT,
+                                              what, nullptr, nullptr, wanted.value().dacl, nullptr);
     if (error != ERROR_SUCCESS) return SystemError(error);
+    auto given = ReadAccessRules(later);
+    if (!given.ok()) return given.error();
+    if (given.value().text != wanted.value().text) return AccessNotKeptError();
+    return std::nullopt;
+}
+
+// The earlier file's attributes that the file replacing it keeps, as ReplaceFileW does.
+Status CarryOverAttributes(const std::wstring& later, DWORD attributes) {
     const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     if (kept != 0 && !SetFileAttributesW(later.c_str(), kept)) return LastError();
@@ -345,9 +385,8 @@ class Win32FileSystem final : public FileSystem {
         if (auto failure = CheckReplaceable(final)) return failure;
         // One rename over the earlier file, so that a reader always finds the earlier file or
         // the new one under the name (Wine's ReplaceFileW moves the earlier file aside first).
-        if (auto failure = CarryOverSecurityAndAttributes(final, complete, attributes)) {
-            return failure;
-        }
+        if (auto failure = GiveAccessRules(final, complete)) return failure;
+        if (auto failure = CarryOverAttributes(complete, attributes)) return failure;
         if (!MoveFileExW(complete.c_str(), final.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             // The earlier file passed the check above: refused now, it is open, by a reader
@@ -356,6 +395,15 @@ class Win32FileSystem final : public FileSystem {
             return SystemError(error == ERROR_ACCESS_DENIED ? ERROR_SHARING_VIOLATION : error);
         }
         return std::nullopt;
+    }
+
+    Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) override {
+        if (GetFileAttributesW(final.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+            return SystemError(error);
+        }
+        return GiveAccessRules(final, complete);
     }
 
     Status RemoveFile(const std::wstring& path) override {

@@ -71,6 +71,18 @@ inline constexpr wchar_t kWritableByUsersBefore[] = L"Alle Benutzer dürfen in d
 inline constexpr wchar_t kWritableByUsersAfter[] =
     L"\" schreiben. Wer dort schreiben kann, kann die Update-Datei austauschen, die alle "
     L"Arbeitsplätze ausführen. Geben Sie den Benutzern nur Leserechte.";
+inline constexpr wchar_t kAccessNotKeptBefore[] = L"Die Zugriffsrechte der vorhandenen Datei \"";
+inline constexpr wchar_t kAccessNotKeptAfter[] =
+    L"\" lassen sich auf diesem Laufwerk nicht auf die neue Datei übertragen; die neue Datei "
+    L"wäre womöglich für mehr Benutzer zugänglich. Es wurde nichts veröffentlicht. Geben Sie "
+    L"der vorhandenen Datei die Rechte, die neue Dateien in diesem Verzeichnis erhalten, oder "
+    L"löschen Sie sie";
+inline constexpr wchar_t kLeftoverStaysBefore[] = L"Die temporäre Datei \"";
+inline constexpr wchar_t kLeftoverStaysMiddle[] =
+    L"\" eines abgebrochenen Laufs konnte nicht entfernt werden: ";
+inline constexpr wchar_t kLeftoverStaysNoReason[] =
+    L"\" eines abgebrochenen Laufs konnte nicht entfernt werden (das System nennt keinen Grund)";
+inline constexpr wchar_t kLeftoverStaysAfter[] = L". Bitte prüfen und von Hand entfernen.";
 inline constexpr wchar_t kInFolder[] = L"im Verzeichnis";
 inline constexpr wchar_t kStageSettings[] = L"(Speichern der Einstellungen)";
 // A folder on a network drive whose share the system cannot name.

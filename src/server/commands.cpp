@@ -51,11 +51,28 @@ std::optional<CommandOutcome> RefuseUntrusted(const CommandContext& context,
                           MessageIcon::kExclamation};
 }
 
+// Each leftover that the run's clean-up could not remove, named with the reason where the
+// system gave one.
+std::vector<std::wstring> LeftoverWarnings(const std::wstring& folder,
+                                           const std::vector<StayingLeftover>& staying) {
+    std::vector<std::wstring> warnings;
+    for (const StayingLeftover& leftover : staying) {
+        const std::wstring why = leftover.reason.empty()
+                                     ? std::wstring(texts::kLeftoverStaysNoReason)
+                                     : texts::kLeftoverStaysMiddle + leftover.reason;
+        warnings.push_back(texts::kLeftoverStaysBefore + folder + leftover.name + why +
+                           texts::kLeftoverStaysAfter);
+    }
+    return warnings;
+}
+
 // A successful set-up or extract names the installer it published and its version, records
 // the change and warns when every user may write into the folder.
 CommandOutcome Published(const CommandContext& context, const wchar_t* message,
-                         std::uint32_t eventId, const std::wstring& name) {
+                         std::uint32_t eventId, const std::wstring& name,
+                         const std::vector<StayingLeftover>& staying) {
     CommandOutcome outcome = Succeeded(message);
+    outcome.leftoverWarnings = LeftoverWarnings(context.updateFolder, staying);
     outcome.publishedInstaller = context.updateFolder + name;
     outcome.installerVersion = context.installers->FileVersion(*outcome.publishedInstaller);
     RecordChange(*context.events,
@@ -97,11 +114,15 @@ Error NamingWhatIsMissing(FileSystem& files, Error error,
     return error;
 }
 
-// Takes the update folder for this run's writes and clears what killed runs left there.
-Result<std::unique_ptr<FolderLock>> ClaimFolder(const CommandContext& context) {
+// Takes the update folder for this run's writes and clears what killed runs left there;
+// `staying` tells what of that is still there.
+Result<std::unique_ptr<FolderLock>> ClaimFolder(const CommandContext& context,
+                                                std::vector<StayingLeftover>& staying) {
     auto lock = LockFolder(context.files, context.updateFolder, context.lockWaiting);
     if (!lock.ok()) return lock.error();
-    if (auto failure = RemoveLeftovers(context.files, context.updateFolder)) return *failure;
+    auto leftovers = RemoveLeftovers(context.files, context.updateFolder);
+    if (!leftovers.ok()) return leftovers.error();
+    staying = std::move(leftovers.value());
     return lock;
 }
 
@@ -142,7 +163,8 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
         })) {
         return *refusal;
     }
-    auto lock = ClaimFolder(context);
+    std::vector<StayingLeftover> staying;
+    auto lock = ClaimFolder(context, staying);
     if (!lock.ok()) return SetupFailed(lock.error(), stage);
     if (auto failure = RefuseNonFile(context.files, context.updateFolder, context.updateConfigFile,
                                      texts::kInTargetFolder)) {
@@ -186,6 +208,14 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
                                             context.inUseWaiting)) {
         return SetupFailed(*failure, texts::kStageInstallerCopy);
     }
+    // Both files take on their earlier files' access rules before either takes its name: a
+    // file system that cannot keep them leaves the earlier pair standing.
+    if (auto failure = config.value().file.TakeAccessOf(configPath)) {
+        return SetupFailed(*failure, stage);
+    }
+    if (auto failure = installer.value().TakeAccessOf(context.updateFolder + name)) {
+        return SetupFailed(*failure, texts::kStageInstallerCopy);
+    }
     if (auto failure = EnterStage(context, RunStage::kFinishing)) {
         return SetupFailed(*failure, texts::kStageInstallerCopy);
     }
@@ -205,7 +235,7 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
             texts::kSettingsSection, texts::kUpdaterConfigFileKey, context.updateConfigFile)) {
         return SetupFailed(*failure, stage);
     }
-    return Published(context, texts::kSetupSucceeded, event_id::kSetup, name);
+    return Published(context, texts::kSetupSucceeded, event_id::kSetup, name, staying);
 }
 
 CommandOutcome ResetToInternet(const CommandContext& context) {
@@ -242,7 +272,8 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     if (name.empty()) return ExtractFailed(NoInstaller());
     if (auto failure = CheckInstallerName(context, name)) return ExtractFailed(*failure);
     if (auto refusal = RefuseUntrusted(context, name, ExtractFailed)) return *refusal;
-    auto lock = ClaimFolder(context);
+    std::vector<StayingLeftover> staying;
+    auto lock = ClaimFolder(context, staying);
     if (!lock.ok()) return ExtractFailed(lock.error());
     if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
     if (auto failure = EnterStage(context, RunStage::kCopyingInstaller)) {
@@ -261,7 +292,7 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
         return ExtractFailed(NamingWhatIsMissing(
             context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }
-    return Published(context, texts::kExtractSucceeded, event_id::kExtract, name);
+    return Published(context, texts::kExtractSucceeded, event_id::kExtract, name, staying);
 }
 
 }  // namespace tarnwick

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/event_log.h"
 #include "platform/file_system.h"
@@ -56,6 +57,8 @@ struct CommandOutcome {
     std::optional<std::wstring> installerVersion = {};
     // Shown after the message: every user may write into the folder.
     std::wstring warning = {};
+    // Shown after the message: files of killed runs that the clean-up could not remove.
+    std::vector<std::wstring> leftoverWarnings = {};
 };
 
 // Rewrites the configuration file into the update folder, copies the installer beside it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/command_texts.h"
 #include "server/unique_file.h"
 
 namespace tarnwick {
@@ -43,6 +44,15 @@ Status RetryWhileInUse(const std::function<Status()>& attempt, const std::wstrin
     return failure;
 }
 
+// A replacement refused because the file system would not keep the earlier file's access
+// rules: the message names that file and what to do.
+Status NamingEarlierFile(Status failure, const std::wstring& final) {
+    if (failure && failure->code == own_error::kAccessNotKept) {
+        failure->description = texts::kAccessNotKeptBefore + final + texts::kAccessNotKeptAfter;
+    }
+    return failure;
+}
+
 }  // namespace
 
 bool IsTemporaryName(std::wstring_view name) {
@@ -70,7 +80,11 @@ Status StagedFile::MoveTo(const std::wstring& final, const Waiting& whileInUse) 
                                      final, whileInUse);
     if (failure) files_->RemoveFile(temporary_);
     temporary_.clear();
-    return failure;
+    return NamingEarlierFile(failure, final);
+}
+
+Status StagedFile::TakeAccessOf(const std::wstring& final) {
+    return NamingEarlierFile(files_->CarryOverAccess(temporary_, final), final);
 }
 
 Result<StagedFile> StageWrite(FileSystem& files, const std::wstring& folder,
@@ -119,12 +133,26 @@ Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::ws
     return leftovers;
 }
 
-Status RemoveLeftovers(FileSystem& files, const std::wstring& folder) {
+Result<std::vector<StayingLeftover>> RemoveLeftovers(FileSystem& files,
+                                                     const std::wstring& folder) {
     auto leftovers = FindLeftovers(files, folder);
     if (!leftovers.ok()) return leftovers.error();
-    // What RemoveFile leaves alone or cannot remove, status names with its reason.
-    for (const std::wstring& name : leftovers.value()) files.RemoveFile(folder + name);
-    return std::nullopt;
+    std::vector<StayingLeftover> staying;
+    for (const std::wstring& name : leftovers.value()) {
+        if (Status failure = files.RemoveFile(folder + name)) {
+            staying.push_back(StayingLeftover{name, failure->description});
+            continue;
+        }
+        // A file system may accept a deletion that then does not happen (Wine, for a file
+        // made immutable on the Linux side): only a look afterwards tells.
+        auto facts = files.FactsOf(folder + name);
+        if (!facts.ok()) {
+            staying.push_back(StayingLeftover{name, facts.error().description});
+        } else if (facts.value().kind != EntryKind::kMissing) {
+            staying.push_back(StayingLeftover{name, std::wstring()});
+        }
+    }
+    return staying;
 }
 
 }  // namespace tarnwick

@@ -31,6 +31,10 @@ class StagedFile {
     // Moves it over `final`; on failure it is removed and `final` stays as it was. While a
     // reader has `final` open so that it cannot be replaced, tries again as `whileInUse` says.
     Status MoveTo(const std::wstring& final, const Waiting& whileInUse = {});
+    // Gives it the access rules of the earlier file `final` now, as MoveTo would, so that a
+    // run moving several files learns before the first takes its name that one of them
+    // cannot keep its earlier file's rules.
+    Status TakeAccessOf(const std::wstring& final);
 
   private:
     FileSystem* files_;
@@ -60,8 +64,15 @@ bool IsTemporaryName(std::wstring_view name);
 // The temporary files that runs killed before their end left in `folder`. Only a run that
 // holds the folder's lock may remove them: no live run is writing one then.
 Result<std::vector<std::wstring>> FindLeftovers(FileSystem& files, const std::wstring& folder);
+// A leftover still in its folder after the clean-up, and why, where the system said why.
+struct StayingLeftover {
+    std::wstring name;
+    std::wstring reason;  // empty where the removal was accepted but did not happen
+};
+
 // Removes them as far as it can, read-only ones too; a file that resists stays, and one that
-// is no plain file (a link under a temporary file's name) is left alone.
-Status RemoveLeftovers(FileSystem& files, const std::wstring& folder);
+// is no plain file (a link under a temporary file's name) is left alone. Tells which are still
+// there afterwards.
+Result<std::vector<StayingLeftover>> RemoveLeftovers(FileSystem& files, const std::wstring& folder);
 
 }  // namespace tarnwick

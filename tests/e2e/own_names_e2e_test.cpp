@@ -4,6 +4,8 @@
 // configuration file that never ends.
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 #include "app/win/control_ids.h"
 #include "e2e/tool_scenario.h"
@@ -116,11 +118,57 @@ class OwnNamesTest : public ToolScenario {
     }
     std::wstring OutsideFile() const { return UnixPath(outside_.Path() + L"secret.txt"); }
 
+    // What a Linux shell command prints, without its line end; it runs with its output going
+    // to a file outside the target folder, which appears once the command is done.
+    std::wstring Shell(const std::wstring& command) {
+        const std::wstring report = outside_.Path() + L"shell.txt";
+        DeleteFileW(report.c_str());
+        const std::wstring unixReport = UnixPath(report);
+        const bool done = Unix(L"\\bin\\sh",
+                               {L"-c", L"\"" + command + L" > '" + unixReport + L".part' && mv '" +
+                                           unixReport + L".part' '" + unixReport + L"'\""},
+                               [&] { return outside_.Exists(L"shell.txt"); });
+        if (!done) return std::wstring();
+        std::wstring output;
+        for (const char character : outside_.Read(L"shell.txt")) {
+            if (character != '\n') output.push_back(static_cast<unsigned char>(character));
+        }
+        return output;
+    }
+    // The Unix mode of `name` in the target folder ("644"), as the Linux side sees it.
+    std::wstring ModeOf(const std::wstring& name) {
+        return Shell(L"stat -c %a '" + UnixPath(target_.Path() + name) + L"'");
+    }
+    // Sets it; true once it is set.
+    bool SetMode(const std::wstring& name, const std::wstring& mode) {
+        const std::wstring path = UnixPath(target_.Path() + name);
+        return Shell(L"chmod " + mode + L" '" + path + L"' && stat -c %a '" + path + L"'") == mode;
+    }
+
     std::wstring LockNotAFile() const {
         return L"Unter dem Namen der Sperrdatei \"" + target_.Path() + kLock +
                L"\" steht keine gewöhnliche Datei, sondern ein Verzeichnis, ein Gerät oder "
                L"eine Verknüpfung; Tarnwick lässt sie unangetastet und schreibt nicht in das "
                L"Verzeichnis. Bitte entfernen Sie sie";
+    }
+
+    // The warning for the leftover kLeftover that a run could not remove, with the reason
+    // where the system gave one.
+    std::wstring LeftoverStays(const std::wstring& reason) const {
+        return L"Die temporäre Datei \"" + target_.Path() + kLeftover +
+               L"\" eines abgebrochenen Laufs konnte nicht entfernt werden" +
+               (reason.empty() ? L" (das System nennt keinen Grund)" : L": " + reason) +
+               L". Bitte prüfen und von Hand entfernen.";
+    }
+
+    // The refusal of a replacement whose earlier file `name` has rules that the new file
+    // could not be given.
+    std::wstring AccessNotKept(const std::wstring& name) const {
+        return L"Die Zugriffsrechte der vorhandenen Datei \"" + target_.Path() + name +
+               L"\" lassen sich auf diesem Laufwerk nicht auf die neue Datei übertragen; die "
+               L"neue Datei wäre womöglich für mehr Benutzer zugänglich. Es wurde nichts "
+               L"veröffentlicht. Geben Sie der vorhandenen Datei die Rechte, die neue Dateien in "
+               L"diesem Verzeichnis erhalten, oder löschen Sie sie";
     }
 
     // A run that must end on its own; one still going after a minute is ended and fails.
@@ -151,10 +199,12 @@ TEST_F(OwnNamesTest, ALinkUnderAnOwnNameNeverReachesTheFileItLeadsTo) {
     // The second line of a success names the published installer's version.
     const std::wstring version = L"\r\nVersion der Installationsdatei \"" + target_.Path() +
                                  L"DemoSetup.exe\": keine Versionsangabe\r\n";
+    // The run names the link that it left alone.
+    const std::wstring leftAlone = L"Warnung: " + LeftoverStays(kNotRegular) + L"\r\n";
     const std::vector<Case> cases = {
-        {"set-up, leftover", kLeftover, false, 0, kSetupSucceeded + version, L"",
+        {"set-up, leftover", kLeftover, false, 0, kSetupSucceeded + version, leftAlone,
          L"DemoSetup.exe DemoUpdate.ini ~tarnwick00c0ffee.tmp"},
-        {"extract, leftover", kLeftover, true, 0, kExtractSucceeded + version, L"",
+        {"extract, leftover", kLeftover, true, 0, kExtractSucceeded + version, leftAlone,
          L"DemoSetup.exe ~tarnwick00c0ffee.tmp"},
         {"set-up, lock", kLock, false, 1, L"",
          LockNotAFile() + L" (Kopieren der Konfigurationsdatei).\r\n", L"~tarnwick.lock"},
@@ -241,27 +291,198 @@ TEST_F(OwnNamesTest, AFolderAtTheLockIsNamedByTheWritersAndByStatus) {
     EXPECT_NE(StatusJson().output.find("\"lockFileProblem\":\"" + json + "\""), std::string::npos);
 }
 
-// A read-only leftover is removed; one that cannot be removed at all (immutable) stays, and
-// the run goes on.
-TEST_F(OwnNamesTest, AReadOnlyLeftoverIsRemovedAndOneThatResistsStays) {
-    Prepare();
-    target_.Write(L"~tarnwick0000beef.tmp", "read-only leftover");
-    target_.SetReadOnly(L"~tarnwick0000beef.tmp", true);
-    target_.Write(kLeftover, "immutable leftover");
-    const std::wstring path = UnixPath(target_.Path() + kLeftover);
-    auto setImmutable = [&](bool immutable) {
-        return Unix(L"\\usr\\bin\\chattr", {immutable ? L"+i" : L"-i", path},
-                    [&] { return Deletable(kLeftover) != immutable; });
-    };
-    if (!setImmutable(true)) {
-        GTEST_SKIP() << "chattr +i is not possible here (needs root and ext4)";
+// Makes a file immutable from the Linux side (chattr +i) for as long as it lives, and mutable
+// again when it ends, also when a test fails on the way: an immutable file would outlive the
+// test's folder.
+class Immutable {
+  public:
+    using Unix = bool (*)(const std::wstring&, const std::vector<std::wstring>&,
+                          const std::function<bool()>&);
+    Immutable(Unix unix, std::wstring path, std::function<bool()> deletable)
+        : unix_(unix), path_(std::move(path)), deletable_(std::move(deletable)) {
+        made_ = Set(true);
     }
-    const ToolRun setup = Setup(target_.Path());
-    ASSERT_TRUE(setImmutable(false)) << "so that the folder can be removed";
-    EXPECT_EQ(setup.exitCode, 0);
-    EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini ~tarnwick00c0ffee.tmp");
-    EXPECT_NE(StatusJson().output.find("\"temporaryFiles\":[\"~tarnwick00c0ffee.tmp\"]"),
-              std::string::npos);
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    ~Immutable() {
+        if (made_) {
+            EXPECT_TRUE(Set(false)) << "so that the folder can be removed";
+        }
+    }
+    bool Made() const { return made_; }
+
+  private:
+    bool Set(bool immutable) {
+        return unix_(L"\\usr\\bin\\chattr", {immutable ? L"+i" : L"-i", path_},
+                     [&] { return deletable_() != immutable; });
+    }
+
+    Unix unix_;
+    std::wstring path_;
+    std::function<bool()> deletable_;
+    bool made_ = false;
+};
+
+// A read-only leftover is removed; one that cannot be removed at all (immutable) stays, the
+// run succeeds and names it on standard error, and status does not promise its removal.
+TEST_F(OwnNamesTest, AReadOnlyLeftoverIsRemovedAndOneThatResistsIsNamed) {
+    struct Case {
+        const char* name;
+        bool extract;
+        std::wstring output;
+        std::wstring listing;
+    };
+    const std::wstring version = L"\r\nVersion der Installationsdatei \"" + target_.Path() +
+                                 L"DemoSetup.exe\": keine Versionsangabe\r\n";
+    const std::vector<Case> cases = {
+        {"set-up", false, kSetupSucceeded + version,
+         L"DemoSetup.exe DemoUpdate.ini ~tarnwick00c0ffee.tmp"},
+        {"extract", true, kExtractSucceeded + version, L"DemoSetup.exe ~tarnwick00c0ffee.tmp"},
+    };
+    for (const Case& test : cases) {
+        Prepare();
+        target_.Write(L"~tarnwick0000beef.tmp", "read-only leftover");
+        target_.SetReadOnly(L"~tarnwick0000beef.tmp", true);
+        target_.Write(kLeftover, "immutable leftover");
+        {
+            const Immutable immutable(Unix, UnixPath(target_.Path() + kLeftover),
+                                      [&] { return Deletable(kLeftover); });
+            if (!immutable.Made()) {
+                GTEST_SKIP() << "chattr +i is not possible here (needs root and ext4)";
+            }
+            const ToolRun run = test.extract ? Extract(target_.Path()) : Setup(target_.Path());
+            EXPECT_EQ(run.exitCode, 0) << test.name;
+            EXPECT_EQ(run.output, Utf8(test.output)) << test.name;
+            // Under Wine the file opens for deletion; its deletion is then refused.
+            EXPECT_EQ(run.errors,
+                      Utf8(L"Warnung: " + LeftoverStays(DescribeSystemError(ERROR_ACCESS_DENIED)) +
+                           L"\r\n"))
+                << test.name;
+            EXPECT_EQ(target_.Listing(), test.listing) << test.name;
+            EXPECT_EQ(target_.Read(kLeftover), "immutable leftover") << test.name;
+            StoreSetting(L"LocalUpdateURL", target_.Path());
+            StoreSetting(L"UpdaterConfigFile", kConfigName);
+            const ToolRun status = StatusText();
+            EXPECT_NE(status.output.find(Utf8(L"Temporäre Dateien:      ~tarnwick00c0ffee.tmp (von "
+                                              L"abgebrochenen Läufen; der nächste setup oder "
+                                              L"extract versucht, sie zu entfernen)\r\n")),
+                      std::string::npos)
+                << status.output;
+        }
+        RemoveRegistryKeys();
+        Clear();
+    }
+}
+
+// Whether the mode `after` lets nobody read or write who could not under `before` (both
+// octal, as "644"). Execute bits do not count: Wine marks every file executable that takes a
+// name ending in ".exe", and running a file gives nothing that reading it does not.
+bool GrantsNoMore(const std::wstring& after, const std::wstring& before) {
+    if (after.empty() || before.empty()) return false;
+    return (std::stoi(after, nullptr, 8) & ~std::stoi(before, nullptr, 8) & 0666) == 0;
+}
+
+// Wine keeps no access rules but maps them to the Unix mode: any allow-only set of rules gives
+// 775. A replacement keeps its earlier file's rules where the new file has them already (644
+// here), and is refused, leaving both earlier files as they were, where they would have to be
+// set; no mode is ever wider afterwards than before.
+TEST_F(OwnNamesTest, AReplacementNeverWidensTheEarlierFilesAccess) {
+    struct Case {
+        const char* name;
+        bool extract;
+        const wchar_t* configMode;  // of the earlier configuration file; none for extract
+        const wchar_t* installerMode;
+        const wchar_t* refused;  // the earlier file named in the refusal; none: published
+    };
+    const std::vector<Case> cases = {
+        {"set-up, 644 and 644", false, L"644", L"644", nullptr},
+        {"set-up, 755 and 664", false, L"755", L"664", nullptr},
+        {"set-up, 600 and 644", false, L"600", L"644", kConfigName},
+        {"set-up, 644 and 640", false, L"644", L"640", kInstallerName},
+        {"set-up, 640 and 600", false, L"640", L"600", kConfigName},
+        {"extract, 644", true, nullptr, L"644", nullptr},
+        {"extract, 755", true, nullptr, L"755", nullptr},
+        {"extract, 600", true, nullptr, L"600", kInstallerName},
+        {"extract, 640", true, nullptr, L"640", kInstallerName},
+    };
+    const std::wstring version = L"\r\nVersion der Installationsdatei \"" + target_.Path() +
+                                 L"DemoSetup.exe\": keine Versionsangabe\r\n";
+    for (const Case& test : cases) {
+        Prepare();
+        std::vector<std::wstring> names{kInstallerName};
+        if (test.configMode != nullptr) names.push_back(kConfigName);
+        std::map<std::wstring, std::wstring> modes;
+        for (const std::wstring& name : names) {
+            target_.Write(name, "earlier " + Utf8(name));
+            modes[name] = name == kConfigName ? test.configMode : test.installerMode;
+            if (!SetMode(name, modes[name])) {
+                GTEST_SKIP() << "the Unix mode cannot be set from the Linux side";
+            }
+        }
+        const ToolRun run = test.extract ? Extract(target_.Path()) : Setup(target_.Path());
+        if (test.refused == nullptr) {
+            EXPECT_EQ(run.exitCode, 0) << test.name;
+            EXPECT_EQ(run.output,
+                      Utf8((test.extract ? kExtractSucceeded : kSetupSucceeded) + version))
+                << test.name;
+            EXPECT_EQ(run.errors, "") << test.name;
+            EXPECT_EQ(target_.Read(kInstallerName), kInstallerBytes) << test.name;
+        } else {
+            const std::wstring refusal = AccessNotKept(test.refused);
+            const std::wstring stage = test.refused == std::wstring(kConfigName)
+                                           ? L" (Kopieren der Konfigurationsdatei)."
+                                           : L" (Kopieren der Update-Datei).";
+            EXPECT_EQ(run.exitCode, 1) << test.name;
+            EXPECT_EQ(run.output, "") << test.name;
+            EXPECT_EQ(run.errors,
+                      Utf8((test.extract ? L"Fehler beim Extrahieren der Installationsdatei (" +
+                                               refusal + L")."
+                                         : refusal + stage) +
+                           L"\r\n"))
+                << test.name;
+            for (const std::wstring& name : names) {
+                EXPECT_EQ(target_.Read(name), "earlier " + Utf8(name)) << test.name;
+                EXPECT_EQ(ModeOf(name), modes[name]) << test.name << ", " << Utf8(name);
+            }
+        }
+        EXPECT_EQ(target_.Listing(),
+                  test.extract ? L"DemoSetup.exe" : L"DemoSetup.exe DemoUpdate.ini")
+            << test.name << ": no temporary file is left";
+        for (const std::wstring& name : names) {
+            EXPECT_TRUE(GrantsNoMore(ModeOf(name), modes[name]))
+                << test.name << ", " << Utf8(name) << ": " << Utf8(ModeOf(name)) << " after "
+                << Utf8(modes[name]);
+        }
+        EXPECT_EQ(Setting(L"LocalUpdateURL"), test.refused == nullptr && !test.extract
+                                                  ? std::optional(target_.Path())
+                                                  : std::nullopt)
+            << test.name;
+        RemoveRegistryKeys();
+        Clear();
+    }
+}
+
+// The window refuses such a replacement with the same message and leaves both earlier files.
+TEST_F(OwnNamesTest, TheWindowsSetUpNeverWidensTheEarlierFilesAccess) {
+    target_.Write(kConfigName, "earlier config");
+    target_.Write(kInstallerName, "earlier installer");
+    if (!SetMode(kConfigName, L"600") || !SetMode(kInstallerName, L"644")) {
+        GTEST_SKIP() << "the Unix mode cannot be set from the Linux side";
+    }
+    auto process = StartWindow();
+    process->Type(kTxtUpdateFolder, target_.Path());
+    ASSERT_TRUE(process->WaitForEnabled(kCmdSetup, true));
+    process->Click(kCmdSetup);
+    EXPECT_EQ(process->ExpectMessageBox().text,
+              AccessNotKept(kConfigName) + L" (Kopieren der Konfigurationsdatei).");
+    if (!process->HasEnded()) process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");
+    EXPECT_EQ(target_.Read(kConfigName), "earlier config");
+    EXPECT_EQ(target_.Read(kInstallerName), "earlier installer");
+    EXPECT_EQ(ModeOf(kConfigName), L"600");
+    EXPECT_EQ(ModeOf(kInstallerName), L"644");
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
 }
 
 // Readers share the file with a process that holds it with DELETE access and every sharing,

@@ -21,6 +21,9 @@ class MemoryFileSystem final : public FileSystem {
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
+    Status CarryOverAccess(const std::wstring&, const std::wstring&) override {
+        return std::nullopt;
+    }
     Status RemoveFile(const std::wstring& path) override;
     Status CheckOwnFile(const std::wstring&, OwnFileUse) override { return std::nullopt; }
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;

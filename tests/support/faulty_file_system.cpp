@@ -138,8 +138,14 @@ Status FaultyFileSystem::MoveIntoPlace(const std::wstring& complete, const std::
     return inner_.MoveIntoPlace(complete, final);
 }
 
+Status FaultyFileSystem::CarryOverAccess(const std::wstring& complete, const std::wstring& final) {
+    if (auto failure = Enter(Operation::kAccess)) return failure;
+    return inner_.CarryOverAccess(complete, final);
+}
+
 Status FaultyFileSystem::RemoveFile(const std::wstring& path) {
     if (auto failure = Enter(Operation::kRemove)) return failure;
+    if (ignoreRemovals_) return std::nullopt;
     return inner_.RemoveFile(path);
 }
 

@@ -29,9 +29,10 @@ enum class Operation {
     kInspect,
     kList,
     kLock,
+    kAccess,
     kSettingsWrite  // counted by FaultySettingsStore
 };
-constexpr std::size_t kOperationCount = 14;
+constexpr std::size_t kOperationCount = 15;
 
 class FaultyFileSystem final : public FileSystem {
   public:
@@ -52,6 +53,9 @@ class FaultyFileSystem final : public FileSystem {
         heldAttempts_ = attempts;
     }
 
+    // Acts as a file system that accepts every removal and does not carry it out.
+    void IgnoreRemovals() { ignoreRemovals_ = true; }
+
     int Count(Operation operation) const { return counts_[Index(operation)]; }
     int Total() const { return total_; }
     int OpenFiles() const { return *openFiles_; }
@@ -67,6 +71,7 @@ class FaultyFileSystem final : public FileSystem {
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
+    Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) override;
     Status RemoveFile(const std::wstring& path) override;
     Status CheckOwnFile(const std::wstring& path, OwnFileUse use) override;
     Result<bool> IsSameFolder(const std::wstring& first, const std::wstring& second) override;
@@ -96,6 +101,7 @@ class FaultyFileSystem final : public FileSystem {
     std::shared_ptr<int> openFiles_ = std::make_shared<int>(0);
     std::vector<Operation> history_;
     std::wstring heldPath_;
+    bool ignoreRemovals_ = false;
     int heldAttempts_ = 0;
 
     Status HeldOpen(const std::wstring& path);

@@ -84,6 +84,9 @@ class GatedFileSystem final : public FileSystem {
         }
         return inner_->MoveIntoPlace(complete, final);
     }
+    Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) override {
+        return inner_->CarryOverAccess(complete, final);
+    }
     Status RemoveFile(const std::wstring& path) override { return inner_->RemoveFile(path); }
     Status CheckOwnFile(const std::wstring& path, OwnFileUse use) override {
         return inner_->CheckOwnFile(path, use);

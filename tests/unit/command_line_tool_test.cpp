@@ -398,8 +398,8 @@ TEST_F(ToolTest, StatusListsTemporaryFilesOfKilledRuns) {
     target.Write(L"~tarnwick0123abcd.tmp", "half an installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
     EXPECT_NE(output_.text().find(L"Temporäre Dateien:      ~tarnwick0123abcd.tmp (von "
-                                  L"abgebrochenen Läufen; der nächste setup oder extract entfernt "
-                                  L"sie)\r\n"),
+                                  L"abgebrochenen Läufen; der nächste setup oder extract "
+                                  L"versucht, sie zu entfernen)\r\n"),
               std::wstring::npos)
         << ::testing::PrintToString(output_.text());
     output_ = StringSink();

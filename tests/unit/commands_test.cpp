@@ -444,11 +444,88 @@ TEST_F(CommandsTest, TemporaryFilesOfKilledRunsAreRemovedAndNothingElse) {
         target_.Write(L"~tarnwickFEDCBA98.tmp", "");
         target_.Write(L"~tarnwick notes.tmp", "the administrator's own");
         target_.Write(L"~tarnwick0123abcd.tmp.bak", "the administrator's own");
-        ASSERT_TRUE(command(Context()).succeeded);
+        const CommandOutcome outcome = command(Context());
+        ASSERT_TRUE(outcome.succeeded);
+        EXPECT_TRUE(outcome.leftoverWarnings.empty());
         const std::wstring kept = L"~tarnwick notes.tmp ~tarnwick0123abcd.tmp.bak";
         EXPECT_EQ(target_.Listing(), command == SetUpLocalServer ? L"setup.exe update.ini " + kept
                                                                  : L"setup.exe " + kept);
         std::filesystem::remove(target_.Native(kConfig));
+    }
+}
+
+// A leftover that cannot be removed stays and is named after the success, with the reason
+// where the system gives one.
+TEST_F(CommandsTest, ALeftoverThatCannotBeRemovedIsNamedAfterTheSuccess) {
+    program_.Write(kConfig, kConfigWithEntry);
+    program_.Write(kInstaller, kInstallerBytes);
+    const std::wstring leftover = L"~tarnwick0123abcd.tmp";
+    const std::wstring before = L"Die temporäre Datei \"" + target_.Path() + leftover +
+                                L"\" eines abgebrochenen Laufs konnte nicht entfernt werden";
+    const std::wstring after = L". Bitte prüfen und von Hand entfernen.";
+    for (const bool refused : {true, false}) {
+        for (const Command command : {SetUpLocalServer, ExtractInstaller}) {
+            target_.Write(leftover, "killed run");
+            if (refused) {
+                files_.FailAt(Operation::kRemove, files_.Count(Operation::kRemove) + 1,
+                              win32_error::kAccessDenied);
+            } else {
+                files_.IgnoreRemovals();
+            }
+            const CommandOutcome outcome = command(Context());
+            EXPECT_TRUE(outcome.succeeded);
+            const std::wstring why = refused
+                                         ? L": " + DescribeSystemError(win32_error::kAccessDenied)
+                                         : L" (das System nennt keinen Grund)";
+            EXPECT_EQ(outcome.leftoverWarnings, std::vector<std::wstring>{before + why + after});
+            EXPECT_EQ(target_.Read(leftover), "killed run");
+        }
+    }
+}
+
+// Where the file system would not keep the earlier file's access rules on its replacement,
+// nothing is published: both earlier files stay as they were, no temporary file is left, and
+// the message names the earlier file whose rules could not be carried over.
+TEST_F(CommandsTest, AReplacementThatCannotKeepTheEarlierAccessRulesPublishesNothing) {
+    struct Case {
+        const char* name;
+        Command command;
+        Operation operation;
+        int ordinal;
+        std::wstring refusedFile;
+        std::wstring before;
+        std::wstring after;
+    };
+    const std::vector<Case> cases = {
+        {"set-up, configuration file", SetUpLocalServer, Operation::kAccess, 1, kConfig, L"",
+         kStageConfig},
+        {"set-up, installer", SetUpLocalServer, Operation::kAccess, 2, kInstaller, L"",
+         kStageInstaller},
+        {"extract", ExtractInstaller, Operation::kMove, 1, kInstaller,
+         L"Fehler beim Extrahieren der Installationsdatei (", L")."},
+    };
+    program_.Write(kConfig, kConfigWithEntry);
+    program_.Write(kInstaller, kInstallerBytes);
+    for (const Case& test : cases) {
+        target_.Write(kConfig, "earlier config");
+        target_.Write(kInstaller, "earlier installer");
+        files_.FailAt(test.operation, files_.Count(test.operation) + test.ordinal,
+                      own_error::kAccessNotKept);
+        const CommandOutcome outcome = test.command(Context());
+        EXPECT_FALSE(outcome.succeeded) << test.name;
+        EXPECT_EQ(outcome.message,
+                  test.before + L"Die Zugriffsrechte der vorhandenen Datei \"" + target_.Path() +
+                      test.refusedFile +
+                      L"\" lassen sich auf diesem Laufwerk nicht auf die neue Datei übertragen; "
+                      L"die neue Datei wäre womöglich für mehr Benutzer zugänglich. Es wurde "
+                      L"nichts veröffentlicht. Geben Sie der vorhandenen Datei die Rechte, die "
+                      L"neue Dateien in diesem Verzeichnis erhalten, oder löschen Sie sie" +
+                      test.after)
+            << test.name;
+        EXPECT_EQ(target_.Listing(), L"setup.exe update.ini") << test.name;
+        EXPECT_EQ(target_.Read(kConfig), "earlier config") << test.name;
+        EXPECT_EQ(target_.Read(kInstaller), "earlier installer") << test.name;
+        EXPECT_EQ(settings_.values, UnchangedSettings()) << test.name;
     }
 }
 

@@ -49,7 +49,9 @@ TEST(LeftoversTest, TheNextRunRemovesReadOnlyLeftoversAndNothingElse) {
     folder.SetReadOnly(L"~tarnwick0000beef.tmp", true);
     folder.Write(L"~tarnwick\xFF10\xFF11\xFF12\xFF13\xFF14\xFF15\xFF16\xFF17.tmp", "not ours");
     folder.Write(L"~tarnwick.lock.tmp", "not ours");
-    EXPECT_FALSE(RemoveLeftovers(*files, folder.Path()));
+    auto staying = RemoveLeftovers(*files, folder.Path());
+    ASSERT_TRUE(staying.ok());
+    EXPECT_TRUE(staying.value().empty());
     EXPECT_EQ(folder.Listing(),
               L"~tarnwick.lock.tmp ~tarnwick\xFF10\xFF11\xFF12\xFF13\xFF14\xFF15\xFF16\xFF17.tmp");
 }
@@ -66,7 +68,7 @@ TEST(LeftoversTest, ALinkUnderAnOwnNameIsLeftAloneAndItsTargetStays) {
     for (const wchar_t* name : {L"~tarnwick00c0ffee.tmp", L"~tarnwick.lock"}) {
         std::filesystem::create_symlink(outside.Native(L"secret.txt"), folder.Native(name));
     }
-    EXPECT_FALSE(RemoveLeftovers(*files, folder.Path()));
+    EXPECT_TRUE(RemoveLeftovers(*files, folder.Path()).ok());
     auto lock = files->TryLock(folder.Path() + L"~tarnwick.lock");
     ASSERT_FALSE(lock.ok());
     EXPECT_EQ(lock.error().code, own_error::kNotAFile);
