@@ -103,8 +103,10 @@ void frmQuorvane::RefreshButtons() {
 }
 
 // Until a tick has probed the new text, the folder counts as unchecked: no command may write
-// into the folder that an earlier tick probed while the field shows another.
+// into the folder that an earlier tick probed while the field shows another, and the field
+// names no problem of a folder that it no longer shows.
 void frmQuorvane::txtUpdateFolder_Change() {
+    view_.ShowFolderProblem(L"");
     state_.FolderWritable = false;
     view_.EnableButton(Button::kSetup, false);
     view_.EnableButton(Button::kCopy, false);

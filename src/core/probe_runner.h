@@ -1,5 +1,6 @@
-// The write probe as the window runs it: off the window's thread, one probe at a time, so
-// that no window message waits for a slow or unreachable share.
+// The write probe as the window runs it: off the window's thread, so that no window message
+// waits for a slow or unreachable share, and so that a folder typed while the probe of
+// another still waits on its server is probed at once.
 #pragma once
 
 #include <functional>
@@ -20,15 +21,19 @@ struct ProbeOutcome {
 class ProbeRunner {
   public:
     virtual ~ProbeRunner() = default;
-    // Starts probing `folder`; does nothing while a probe still runs.
+    // Starts probing `folder`. Only the probe of the folder asked for last counts: where one
+    // of that folder still runs, no second one starts beside it, and a probe of another
+    // folder that is still running will have no outcome.
     virtual void Start(const std::wstring& folder) = 0;
-    // The probe that finished since the last call, if one did.
+    // The outcome of the probe that counts, once it has finished and if it has not been
+    // taken yet.
     virtual std::optional<ProbeOutcome> TakeOutcome() = 0;
 };
 
-// Probes on a thread of its own and calls `finished` there when a probe is done; `finished`
-// must only post a notice to the window. A probe that still waits on the network when the
-// runner goes is left to end on its own: it owns the file system and everything it touches.
+// Probes on threads of its own and calls `finished` there when a probe is done, whether it
+// counts or not; `finished` must only post a notice to the window. A probe that still waits
+// on the network when the runner goes is left to end on its own: it owns the file system and
+// everything it touches.
 std::unique_ptr<ProbeRunner> CreateBackgroundProbeRunner(std::shared_ptr<FileSystem> files,
                                                          std::function<void()> finished);
 

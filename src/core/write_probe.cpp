@@ -21,15 +21,31 @@ Status WriteProbe::Check(const std::wstring& folder) {
                      texts::kNotFullPathBefore + folder + texts::kNotFullPathAfter};
     }
     if (folder.size() < kShortestFolder) return SystemError(win32_error::kInvalidName);
-    const auto leftover = leftovers_.find(folder);
-    if (leftover != leftovers_.end()) {
-        if (auto failure = files_.RemoveFile(leftover->second)) return failure;
-        leftovers_.erase(leftover);
-    }
+    if (auto failure = RemoveLeftover(folder)) return failure;
     auto probe = CreateProbeFile(folder);
     if (!probe.ok()) return probe.error();
     if (auto failure = files_.RemoveFile(probe.value())) {
+        const std::lock_guard<std::mutex> lock(leftoversMutex_);
         leftovers_[folder] = probe.value();
+        return failure;
+    }
+    return std::nullopt;
+}
+
+// The file system is not touched under the lock: a slow share must not hold up the probes
+// of other folders.
+Status WriteProbe::RemoveLeftover(const std::wstring& folder) {
+    std::wstring leftover;
+    {
+        const std::lock_guard<std::mutex> lock(leftoversMutex_);
+        const auto found = leftovers_.find(folder);
+        if (found == leftovers_.end()) return std::nullopt;
+        leftover = std::move(found->second);
+        leftovers_.erase(found);
+    }
+    if (auto failure = files_.RemoveFile(leftover)) {
+        const std::lock_guard<std::mutex> lock(leftoversMutex_);
+        leftovers_.emplace(folder, std::move(leftover));
         return failure;
     }
     return std::nullopt;

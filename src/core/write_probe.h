@@ -3,12 +3,14 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/file_system.h"
 
 namespace tarnwick {
 
+// Several threads may probe at once, each its own folder.
 class WriteProbe {
   public:
     explicit WriteProbe(FileSystem& files) : files_(files) {}
@@ -22,8 +24,11 @@ class WriteProbe {
   private:
     // Creates a new probe file: "Dummy.txt", or a unique name where that exists already.
     Result<std::wstring> CreateProbeFile(const std::wstring& folder);
+    // Deletes the probe file that an earlier probe of `folder` left behind, if one did.
+    Status RemoveLeftover(const std::wstring& folder);
 
     FileSystem& files_;
+    std::mutex leftoversMutex_;  // guards leftovers_
     // Probe files this process created but could not delete, by folder. The next probe of
     // that folder deletes its own leftover instead of leaving one more behind.
     std::map<std::wstring, std::wstring> leftovers_;

@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringRunTest,
 
 // A server that stops answering while the run looks the folder up: the progress window shows
 // the stage, "Abbrechen" works there, and the run ends as cancelled once the server answers.
+// Meanwhile the main window's controls are drawn disabled, as none of them takes input;
+// afterwards they are as the probe decides, and the focus is back in the field.
 TEST_F(BusyWindowTest, AStalledServerShowsTheStageAndCanBeCancelled) {
     const auto stalledShare = Share(kStalledShare);
     if (!stalledShare) GTEST_SKIP() << kNoSlowShare;
@@ -148,6 +150,9 @@ TEST_F(BusyWindowTest, AStalledServerShowsTheStageAndCanBeCancelled) {
     process->PressAlt(L'f');
     const HWND progress = process->WaitForProgressWindow();
     ASSERT_NE(progress, nullptr) << "the progress window appears while the server is silent";
+    const int controls[] = {kTxtUpdateFolder, kCmdBrowse, kCmdSetup,
+                            kCmdReset,        kCmdCopy,   kCmdCancel};
+    for (const int id : controls) EXPECT_FALSE(process->IsEnabled(id)) << "control " << id;
     EXPECT_TRUE(Eventually([&] {
         return ProgressText(progress) == L"Das Verzeichnis wird geprüft …";
     })) << Utf8(ProgressText(progress));
@@ -165,6 +170,10 @@ TEST_F(BusyWindowTest, AStalledServerShowsTheStageAndCanBeCancelled) {
     const MessageBoxContent box = process->ExpectMessageBox();
     EXPECT_EQ(box.text, kCancelled);
     EXPECT_EQ(box.icon, BoxIcon::kInformation);
+    for (const int id : controls) {
+        EXPECT_TRUE(process->WaitForEnabled(id, true)) << "control " << id;
+    }
+    EXPECT_TRUE(Eventually([&] { return process->Focus() == process->Control(kTxtUpdateFolder); }));
     ExpectEarlierPair(target);
     ExpectOpenAndClose(*process, target);
 }

@@ -109,6 +109,29 @@ TEST_F(SharedFolderTest, TheWindowKeepsAnsweringWhileTheServerIsSlowToAnswer) {
     EXPECT_EQ(folder.Listing(), L"") << "the probe file is gone";
 }
 
+// A folder typed while the probe of a silent server's folder still waits is probed at once:
+// the buttons follow it, and the silent server's late answer changes nothing.
+TEST_F(SharedFolderTest, AFolderTypedWhileAServerIsSilentIsProbedAtOnce) {
+    const auto stalled = Share(kStalledShare);
+    if (!stalled) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder silent(*stalled);
+    auto process = StartWindow();
+    StalledListing stall;
+    if (!stall.Active()) GTEST_SKIP() << kNoStalledShare;
+    process->Type(kTxtUpdateFolder, silent.Path());
+    // Long enough for a tick to start the probe that the server leaves waiting.
+    Sleep(3 * kTimerInterval);
+    EXPECT_FALSE(process->IsEnabled(kCmdSetup));
+    process->Type(kTxtUpdateFolder, TypedTarget());
+    EXPECT_TRUE(process->WaitForSetUpAndExtract(true, true))
+        << "the local folder decides while the server is still silent";
+    stall.Release();
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(silent.Listing(), L"") << "the late probe removed its file";
+    EXPECT_EQ(target_.Listing(), L"");
+}
+
 // A long copy in the window: it shows its progress in a window of its own while the main
 // window paints but takes no input; "Abbrechen" leaves the folder exactly as it was, writes
 // no setting, says so (as information: nothing went wrong) and leaves the window open.

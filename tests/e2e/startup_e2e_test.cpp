@@ -107,9 +107,9 @@ TEST_F(StartUpTest, WindowShowsItsCaptionsAndTheStoredFolder) {
     EXPECT_TRUE(process->IsEnabled(kCmdReset));
     EXPECT_TRUE(process->IsEnabled(kCmdCancel));
     EXPECT_TRUE(process->IsEnabled(kCmdBrowse));
+    // A fixed layout: the window can be minimised, but neither resized nor maximised.
     const LONG_PTR style = GetWindowLongPtrW(process->Window(), GWL_STYLE);
-    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
-              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_MINIMIZEBOX);
     process->ClickCloseBox();
     EXPECT_EQ(process->WaitForExit(), 0);
 }
@@ -129,8 +129,9 @@ TEST_F(StartUpTest, EscapeClosesTheWindow) {
     EXPECT_EQ(process->WaitForExit(), 0);
 }
 
-TEST_F(StartUpTest, EnterPressesNoButtonAndAltLetterPressesItsButton) {
+TEST_F(StartUpTest, EnterInTheFieldPressesNoButtonAndAltLetterPressesItsButton) {
     auto process = StartWindow();
+    ASSERT_TRUE(Eventually([&] { return process->Focus() == process->Control(kTxtUpdateFolder); }));
     process->PressKey(VK_RETURN);
     SetFocus(nullptr);
     process->PressAlt(L'z');

@@ -161,6 +161,13 @@ HWND TarnwickProcess::FindTopLevel(const wchar_t* className) const {
     return search.found;
 }
 
+HWND TarnwickProcess::VisibleTooltip() const { return FindTopLevel(L"tooltips_class32"); }
+
+std::wstring TarnwickProcess::VisibleTooltipText() const {
+    HWND tooltip = VisibleTooltip();
+    return tooltip != nullptr ? WindowText(tooltip) : std::wstring();
+}
+
 HWND TarnwickProcess::WaitForWindow() {
     Eventually([this] {
         window_ = FindTopLevel(L"TarnwickQuorvane");

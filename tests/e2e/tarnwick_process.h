@@ -63,6 +63,10 @@ class TarnwickProcess {
     void PressAltF4() const;
     void ClickCloseBox() const;
     HWND Focus() const;
+    // The visible tooltip of the window, or null when none is shown, and its text (empty
+    // when none is shown).
+    HWND VisibleTooltip() const;
+    std::wstring VisibleTooltipText() const;
 
     HWND Window() const { return window_; }
 

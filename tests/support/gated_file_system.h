@@ -15,6 +15,14 @@ namespace tarnwick::testing {
 class GatedFileSystem final : public FileSystem {
   public:
     void Close() { SetOpen(false); }
+    // Holds only the creations in `folder`: a server that hangs while others answer.
+    void CloseOnly(const std::wstring& folder) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closedFolder_ = folder;
+        }
+        SetOpen(false);
+    }
     void Open() { SetOpen(true); }
     int CreatesStarted() {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -46,7 +54,9 @@ class GatedFileSystem final : public FileSystem {
         std::unique_lock<std::mutex> lock(mutex_);
         ++createsStarted_;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
+        changed_.wait(lock, [&] {
+            return open_ || (!closedFolder_.empty() && path.rfind(closedFolder_, 0) != 0);
+        });
         lock.unlock();
         return inner_->CreateNewFile(path);
     }
@@ -124,6 +134,7 @@ class GatedFileSystem final : public FileSystem {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             open_ = open;
+            if (open) closedFolder_.clear();
         }
         changed_.notify_all();
     }
@@ -132,6 +143,7 @@ class GatedFileSystem final : public FileSystem {
     std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = true;
+    std::wstring closedFolder_;  // while closed: the folder held alone; empty for all
     int createsStarted_ = 0;
     bool copiesHeld_ = false;
     int copiesStarted_ = 0;

@@ -160,11 +160,16 @@ TEST_F(FormTest, TimerFollowsTheFieldAndEnablesByTheRule) {
     EXPECT_EQ(view_.enabled.count(Button::kBrowse), 0u);
 }
 
-// When the probe fails, the field says why; a folder that passes, or an empty field, shows
-// nothing.
+// When the probe fails, the field says why, until the text changes; a folder that passes, or
+// an empty field, shows nothing.
 TEST_F(FormTest, TheFieldNamesTheProbesReason) {
     frmQuorvane& form = Loaded();
     TypeAndTick(form, target.Path() + L"missing");
+    EXPECT_EQ(view_.folderProblem, DescribeSystemError(win32_error::kPathNotFound));
+    view_.folder = target.Path() + L"missing2";
+    form.txtUpdateFolder_Change();
+    EXPECT_EQ(view_.folderProblem, L"") << "the reason was the earlier text's";
+    form.tmrHelp_Timer();
     EXPECT_EQ(view_.folderProblem, DescribeSystemError(win32_error::kPathNotFound));
     TypeAndTick(form, target.Path());
     EXPECT_EQ(view_.folderProblem, L"");

@@ -18,6 +18,8 @@ namespace tarnwick {
 namespace {
 
 constexpr int kTwipsPerInch = 1440;
+// How far right of the field's left end the keyboard's tooltip points at the field.
+constexpr int kKeyboardTipInset = 240;
 constexpr COLORREF kInfoTextColor = RGB(255, 0, 0);
 constexpr int kExitUnexpectedError = 2;
 constexpr int kExitStartupMessage = 1;
@@ -38,6 +40,13 @@ int ButtonId(Button button) {
             break;
     }
     return controls::kCmdBrowse;
+}
+
+bool IsButton(int id) {
+    for (const ControlLayout& layout : kLayout) {
+        if (layout.id == id) return layout.kind == ControlKind::kButton;
+    }
+    return false;
 }
 
 bool IsInfoLabel(int id) { return id >= controls::kLblInfo0 && id < controls::kLblInfo0 + 4; }
@@ -128,6 +137,17 @@ ControlClass ClassOf(ControlKind kind) {
     return {WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, 0};
 }
 
+// The folder field of `window` as a tooltip's tool, showing `text`.
+TTTOOLINFOW FolderTool(HWND window, std::wstring& text, UINT flags) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | flags;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(window, controls::kTxtUpdateFolder));
+    tool.lpszText = text.data();
+    return tool;
+}
+
 bool IsEnterKey(const MSG& message, HWND window) {
     return message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
            (message.hwnd == window || IsChild(window, message.hwnd));
@@ -139,11 +159,13 @@ bool IsKeyboardInput(const MSG& message) {
     return message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
 }
 
-// Esc and Alt+F4, which cancel a running command as "Abbrechen" does.
-bool IsCancelKey(const MSG& message) {
-    return message.wParam == VK_ESCAPE ||
-           (message.wParam == VK_F4 &&
-            (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP));
+bool IsEscapePress(const MSG& message) {
+    return message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE;
+}
+
+bool IsAltF4(const MSG& message) {
+    return message.wParam == VK_F4 &&
+           (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP);
 }
 
 }  // namespace
@@ -230,10 +252,12 @@ bool QuorvaneWindow::Create() {
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = controls::kWindowClass;
     if (!RegisterClassExW(&windowClass)) return false;
-    // Hidden until the start-up sequence has passed: a failed start shows no window.
+    // Hidden until the start-up sequence has passed: a failed start shows no window. The
+    // layout is fixed, so the window can be neither resized nor maximised, as a dialog.
+    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     return CreateWindowExW(WS_EX_CONTROLPARENT, controls::kWindowClass, texts::kWindowCaption,
-                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, instance_, this) != nullptr;
+                           kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           nullptr, nullptr, instance_, this) != nullptr;
 }
 
 void QuorvaneWindow::CreateControls() {
@@ -244,23 +268,61 @@ void QuorvaneWindow::CreateControls() {
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_,
                         nullptr);
     }
-    CreateFolderTooltip();
+    CreateFolderTooltips();
     PlaceControls();
 }
 
-// A tooltip on the folder field, silent until a probe names a problem with the folder.
-void QuorvaneWindow::CreateFolderTooltip() {
+// Two tooltips on the folder field, silent until a probe names a problem with the folder:
+// one for the mouse, and one under the field for the keyboard, shown while the field has the
+// focus (see UpdateKeyboardTip).
+void QuorvaneWindow::CreateFolderTooltips() {
     tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                window_, nullptr, instance_, nullptr);
-    if (tooltip_ == nullptr) return;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(controls::kTxtUpdateFolder));
-    tool.lpszText = folderProblem_.data();
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+    if (tooltip_ != nullptr) {
+        TTTOOLINFOW tool = FolderTool(window_, folderProblem_, TTF_SUBCLASS);
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+    }
+    keyboardTip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0,
+                                   0, window_, nullptr, instance_, nullptr);
+    if (keyboardTip_ != nullptr) {
+        TTTOOLINFOW tool = FolderTool(window_, folderProblem_, TTF_TRACK);
+        SendMessageW(keyboardTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+// The probe's problem also shows without the mouse: under the field while the field has the
+// keyboard focus and set-up is off. Typing, leaving the field or a folder that passes hides
+// it. Only a change is passed on, so that the ticks' refreshes do not make it flicker.
+void QuorvaneWindow::UpdateKeyboardTip() {
+    if (keyboardTip_ == nullptr) return;
+    HWND field = Control(controls::kTxtUpdateFolder);
+    const bool show = !folderProblem_.empty() && GetFocus() == field &&
+                      !IsWindowEnabled(Control(controls::kCmdSetup));
+    const std::wstring wanted = show ? folderProblem_ : std::wstring();
+    if (wanted == keyboardTipText_) return;
+    TTTOOLINFOW tool = FolderTool(window_, folderProblem_, 0);
+    SendMessageW(keyboardTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    keyboardTipText_ = wanted;
+    if (wanted.empty()) return;
+    RECT fieldBox{};
+    GetWindowRect(field, &fieldBox);
+    SendMessageW(keyboardTip_, TTM_SETMAXTIPWIDTH, 0, fieldBox.right - fieldBox.left);
+    SendMessageW(keyboardTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    PlaceKeyboardTip();
+    SendMessageW(keyboardTip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+// Its stem points at the field's lower edge near the left end; the tooltip keeps itself on
+// the screen. It follows the window when that moves.
+void QuorvaneWindow::PlaceKeyboardTip() {
+    if (keyboardTip_ == nullptr || keyboardTipText_.empty()) return;
+    RECT fieldBox{};
+    GetWindowRect(Control(controls::kTxtUpdateFolder), &fieldBox);
+    const int inset = ToPixels(kKeyboardTipInset, dpi_);
+    SendMessageW(keyboardTip_, TTM_TRACKPOSITION, 0,
+                 MAKELPARAM(fieldBox.left + inset, fieldBox.bottom));
 }
 
 void QuorvaneWindow::PlaceControls() {
@@ -303,15 +365,31 @@ void QuorvaneWindow::ShowCentred() {
     SetFocus(Control(controls::kTxtUpdateFolder));
 }
 
+// Enter presses the button that has the focus, as in a dialog, once per stroke: a held key
+// repeats, and its repeats must not press the button again behind the message it opened.
+// No button is the default button: in the field Enter presses none.
+void QuorvaneWindow::PressFocusedButton(const MSG& enter) {
+    constexpr LPARAM kRepeated = 1 << 30;
+    if ((enter.lParam & kRepeated) != 0) return;
+    const int id = GetDlgCtrlID(enter.hwnd);
+    if (enter.hwnd == window_ || !IsButton(id)) return;
+    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(enter.hwnd));
+}
+
 int QuorvaneWindow::RunMessageLoop() {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // No button is the default button: Enter presses none.
-        if (window_ != nullptr && IsEnterKey(message, window_)) continue;
-        // While a command runs the main window is disabled, yet under Wine its focused control
-        // still gets the keyboard: nothing is typed or pressed there, only Esc and Alt+F4 pass.
+        // While a command runs the main window and its controls are disabled, yet under Wine
+        // the keyboard still reaches them: nothing is typed or pressed there. Esc cancels the
+        // run, as its "Abbrechen" does; Alt+F4 goes on to the window, which cancels it too.
         if (busy_ && IsKeyboardInput(message) &&
-            (message.hwnd == window_ || IsChild(window_, message.hwnd)) && !IsCancelKey(message)) {
+            (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+            if (IsEscapePress(message)) Guarded([this] { form_->cmdCancel_Click(); });
+            if (!IsAltF4(message)) continue;
+        }
+        if (window_ != nullptr && IsEnterKey(message, window_)) {
+            PressFocusedButton(message);
             continue;
         }
         // Tab, Esc and Alt with a button's letter work as in a dialog, in either window.
@@ -348,8 +426,10 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED)
                 OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
-            if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == controls::kTxtUpdateFolder) {
-                OnFolderChange();
+            if (LOWORD(wParam) != controls::kTxtUpdateFolder) return 0;
+            if (HIWORD(wParam) == EN_CHANGE) OnFolderChange();
+            if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == EN_KILLFOCUS) {
+                UpdateKeyboardTip();
             }
             return 0;
         case WM_TIMER:
@@ -367,6 +447,9 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam) != WA_INACTIVE);
             return 0;
+        case WM_MOVE:
+            PlaceKeyboardTip();
+            return 0;
         case WM_GETMINMAXINFO:
             OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
             return 0;
@@ -374,6 +457,8 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_SYSCOMMAND:
+            // A maximised window would leave its fixed layout in the top-left corner.
+            if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
             // The close box and Alt+F4, also while the window is disabled by a running command.
             if ((wParam & 0xFFF0) != SC_CLOSE) break;
             OnClose();
@@ -453,13 +538,15 @@ void QuorvaneWindow::OnActivate(bool active) {
     }
 }
 
-// The window cannot be made so small that its controls leave the view.
+// The window cannot be made so small that its controls leave the view, and a maximised one
+// (a shortcut that starts it maximised) keeps its size, as its layout is fixed.
 void QuorvaneWindow::OnGetMinMaxInfo(MINMAXINFO& limits) const {
     RECT frame{0, 0, ToPixels(kClientWidth, dpi_), ToPixels(kClientHeight, dpi_)};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
     const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
     AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi_);
     limits.ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+    limits.ptMaxSize = limits.ptMinTrackSize;
 }
 
 // The form decides: a running command is cancelled, a message of one is answered first.
@@ -501,6 +588,7 @@ void QuorvaneWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
     PlaceControls();
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceKeyboardTip();
 }
 
 template <typename Handler>
@@ -520,15 +608,48 @@ bool QuorvaneWindow::Guarded(Handler&& handler) {
 
 void QuorvaneWindow::SetBusy(bool busy) {
     busy_ = busy;
-    EnableWindow(window_, busy ? FALSE : TRUE);
     if (busy) {
+        DisableControlsForRun();
+        EnableWindow(window_, FALSE);
         SetTimer(window_, controls::kTmrProgress, controls::kProgressInterval, nullptr);
         ShutdownBlockReasonCreate(window_, texts::kShutdownBlockReason);
     } else {
         KillTimer(window_, controls::kTmrProgress);
         ShutdownBlockReasonDestroy(window_);
+        EnableWindow(window_, TRUE);
+        RestoreControlsAfterRun();
         SetForegroundWindow(window_);
     }
+}
+
+// A disabled main window draws its controls as they were; while a command runs, they are
+// drawn disabled, as none of them takes input then (Esc and the close box cancel the run).
+// What the probe decided before the run is kept and given back afterwards.
+void QuorvaneWindow::DisableControlsForRun() {
+    focusBeforeRun_ = GetFocus();
+    enabledBeforeRun_.clear();
+    for (const ControlLayout& layout : kLayout) {
+        if (layout.kind != ControlKind::kButton && layout.kind != ControlKind::kTextField) continue;
+        HWND control = Control(layout.id);
+        enabledBeforeRun_.emplace_back(control, IsWindowEnabled(control) != FALSE);
+        EnableWindow(control, FALSE);
+    }
+}
+
+// The controls take the state they had before the run, and the keyboard focus goes back to
+// the control that had it, or to the folder field where that one is off.
+void QuorvaneWindow::RestoreControlsAfterRun() {
+    for (const auto& [control, enabled] : enabledBeforeRun_) {
+        EnableWindow(control, enabled ? TRUE : FALSE);
+    }
+    enabledBeforeRun_.clear();
+    if (focusBeforeRun_ != nullptr && IsChild(window_, focusBeforeRun_) &&
+        IsWindowEnabled(focusBeforeRun_)) {
+        SetFocus(focusBeforeRun_);
+    } else {
+        FocusFolderField();
+    }
+    focusBeforeRun_ = nullptr;
 }
 
 void QuorvaneWindow::ShowProgress(int percent, const std::wstring& text, bool cancellable) {
@@ -581,6 +702,7 @@ void QuorvaneWindow::EnableButton(Button button, bool enabled) {
         FocusFolderField();
     }
     EnableWindow(control, enabled ? TRUE : FALSE);
+    UpdateKeyboardTip();
 }
 
 void QuorvaneWindow::ShowMessage(const std::wstring& text, MessageIcon icon,
@@ -599,15 +721,14 @@ Result<std::wstring> QuorvaneWindow::PickFolder(const std::wstring& title,
 }
 
 void QuorvaneWindow::ShowFolderProblem(const std::wstring& reason) {
-    if (tooltip_ == nullptr || reason == folderProblem_) return;
+    if (reason == folderProblem_) return;
     folderProblem_ = reason;
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = window_;
-    tool.uId = reinterpret_cast<UINT_PTR>(Control(controls::kTxtUpdateFolder));
-    tool.lpszText = folderProblem_.data();
-    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(tooltip_, TTM_ACTIVATE, reason.empty() ? FALSE : TRUE, 0);
+    if (tooltip_ != nullptr) {
+        TTTOOLINFOW tool = FolderTool(window_, folderProblem_, 0);
+        SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tooltip_, TTM_ACTIVATE, reason.empty() ? FALSE : TRUE, 0);
+    }
+    UpdateKeyboardTip();
 }
 
 void QuorvaneWindow::CloseWindow() { DestroyWindow(window_); }

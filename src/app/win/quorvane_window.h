@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/quorvane_form.h"
 #include "app/view.h"
@@ -46,11 +48,16 @@ class QuorvaneWindow final : public View {
 
     bool Create();
     void CreateControls();
-    void CreateFolderTooltip();
+    void CreateFolderTooltips();
+    void UpdateKeyboardTip();
+    void PlaceKeyboardTip();
     void PlaceControls();
     void ShowCentred();
     bool BringEarlierWindowToFront(StartLock& startLock);
     CallValues OwnCall() const;
+    void PressFocusedButton(const MSG& enter);
+    void DisableControlsForRun();
+    void RestoreControlsAfterRun();
     int RunMessageLoop();
 
     void OnCommand(int id, HWND control);
@@ -80,12 +87,17 @@ class QuorvaneWindow final : public View {
     UniqueFont font_;
     std::unique_ptr<frmQuorvane> form_;
     std::unique_ptr<ProgressWindow> progress_;
-    bool busy_ = false;           // a command runs: the window takes no input
-    HWND tooltip_ = nullptr;      // the folder field's tooltip, which names a probe's problem
-    std::wstring folderProblem_;  // its text, which the tooltip points into
-    HWND focused_ = nullptr;      // the control that had the focus when the window was left
-    bool loaded_ = false;         // the start-up sequence has completed: events may run
-    bool failed_ = false;         // an unexpected error is being reported
+    bool busy_ = false;  // a command runs: the window takes no input
+    // While a command runs: each control's enabled state and the focus from before the run.
+    std::vector<std::pair<HWND, bool>> enabledBeforeRun_;
+    HWND focusBeforeRun_ = nullptr;
+    HWND tooltip_ = nullptr;        // the folder field's tooltip, which names a probe's problem
+    std::wstring folderProblem_;    // its text, which the tooltips point into
+    HWND keyboardTip_ = nullptr;    // the same under the field, while the field has the focus
+    std::wstring keyboardTipText_;  // what it shows; empty while it is hidden
+    HWND focused_ = nullptr;        // the control that had the focus when the window was left
+    bool loaded_ = false;           // the start-up sequence has completed: events may run
+    bool failed_ = false;           // an unexpected error is being reported
     int exitCode_ = 0;
 };
 
