@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <optional>
+#include <vector>
 
 #include "app/win/control_ids.h"
 #include "e2e/scenario.h"
@@ -194,22 +195,31 @@ TEST_F(SecondStartTest, AHungFirstWindowDoesNotHangTheSecondStart) {
     EXPECT_EQ(first->WaitForExit(), 0);
 }
 
-// Two starts at the same moment: one window, and the other start ends without one.
-TEST_F(SecondStartTest, TwoStartsAtOnceShowOneWindow) {
+// Starts at the same moment: one window, and every other start ends without one.
+TEST_F(SecondStartTest, StartsAtOnceShowOneWindow) {
     auto installing = StartWindow();
     installing->Click(kCmdCancel);
     ASSERT_EQ(installing->WaitForExit(), 0);
+    constexpr std::size_t kStarts = 4;
     for (int round = 0; round < 3; ++round) {
-        auto one = Start(Arguments());
-        auto other = Start(Arguments());
-        EXPECT_TRUE(Eventually([&] { return one->HasEnded() || other->HasEnded(); }))
-            << "round " << round << ": both are still running";
-        TarnwickProcess& ended = one->HasEnded() ? *one : *other;
-        TarnwickProcess& open = one->HasEnded() ? *other : *one;
-        EXPECT_EQ(ended.WaitForExit(), 0) << "round " << round;
-        ASSERT_NE(open.WaitForWindow(), nullptr) << "round " << round;
-        open.Click(kCmdCancel);
-        EXPECT_EQ(open.WaitForExit(), 0) << "round " << round;
+        std::vector<std::unique_ptr<TarnwickProcess>> starts;
+        for (std::size_t each = 0; each < kStarts; ++each) starts.push_back(Start(Arguments()));
+        const auto ended = [&] {
+            return static_cast<std::size_t>(std::count_if(
+                starts.begin(), starts.end(), [](const auto& start) { return start->HasEnded(); }));
+        };
+        EXPECT_TRUE(Eventually([&] { return ended() == kStarts - 1; }))
+            << "round " << round << ": " << kStarts - ended() << " still running";
+        for (auto& start : starts) {
+            if (!start->HasEnded()) continue;
+            EXPECT_EQ(start->WaitForExit(), 0) << "round " << round;
+        }
+        for (auto& start : starts) {
+            if (start->HasEnded()) continue;
+            ASSERT_NE(start->WaitForWindow(), nullptr) << "round " << round;
+            start->Click(kCmdCancel);
+            EXPECT_EQ(start->WaitForExit(), 0) << "round " << round;
+        }
     }
 }
 
