@@ -301,6 +301,12 @@ Status GiveAccessRules(const std::wstring& earlier, const std::wstring& later) {
     return std::nullopt;
 }
 
+// Whether the earlier file at a final name is one that is never replaced: a folder (or
+// anything else that is no file), or a read-only file, which counts as protected.
+bool IsProtected(DWORD attributes) {
+    return (attributes & (kNotAFile | FILE_ATTRIBUTE_READONLY)) != 0;
+}
+
 // The earlier file's attributes that the file replacing it keeps, as ReplaceFileW does.
 Status CarryOverAttributes(const std::wstring& later, DWORD attributes) {
     const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -378,10 +384,7 @@ class Win32FileSystem final : public FileSystem {
             }
             return std::nullopt;
         }
-        // A folder is never replaced; a read-only file counts as protected.
-        if ((attributes & (kNotAFile | FILE_ATTRIBUTE_READONLY)) != 0) {
-            return SystemError(ERROR_ACCESS_DENIED);
-        }
+        if (IsProtected(attributes)) return SystemError(ERROR_ACCESS_DENIED);
         if (auto failure = CheckReplaceable(final)) return failure;
         // One rename over the earlier file, so that a reader always finds the earlier file or
         // the new one under the name (Wine's ReplaceFileW moves the earlier file aside first).
@@ -398,11 +401,14 @@ class Win32FileSystem final : public FileSystem {
     }
 
     Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) override {
-        if (GetFileAttributesW(final.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD attributes = GetFileAttributesW(final.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
             return SystemError(error);
         }
+        // Refused as MoveIntoPlace would refuse it, before its rules are looked at.
+        if (IsProtected(attributes)) return SystemError(ERROR_ACCESS_DENIED);
         return GiveAccessRules(final, complete);
     }
 
