@@ -1,5 +1,7 @@
 #include "e2e/child_process.h"
 
+#include <cstdio>
+
 namespace tarnwick::e2e {
 
 ChildProcess StartChildProcess(const wchar_t* exe, std::wstring commandLine, bool inheritHandles,
@@ -7,9 +9,19 @@ ChildProcess StartChildProcess(const wchar_t* exe, std::wstring commandLine, boo
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION information{};
     ChildProcess child;
-    if (!CreateProcessW(exe, commandLine.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
-                        flags, nullptr, currentFolder, &startup, &information)) {
-        return child;
+    // Under a heavy load Wine now and then fails to create a process at all; no program of ours
+    // has run then, so the start is tried again and the error is shown.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(exe, commandLine.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
+                           flags, nullptr, currentFolder, &startup, &information)) {
+            break;
+        }
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "CreateProcessW failed with error %lu (attempt %d of %d)\n",
+                     static_cast<unsigned long>(error), attempt, kAttempts);
+        if (attempt == kAttempts) return child;
+        Sleep(500);
     }
     child.process.reset(information.hProcess);
     child.thread.reset(information.hThread);
