@@ -114,16 +114,20 @@ Error NamingWhatIsMissing(FileSystem& files, Error error,
     return error;
 }
 
-// Takes the update folder for this run's writes and clears what killed runs left there;
-// `staying` tells what of that is still there.
-Result<std::unique_ptr<FolderLock>> ClaimFolder(const CommandContext& context,
-                                                std::vector<StayingLeftover>& staying) {
+// The update folder, held for this run's writes, and what killed runs left there that its
+// clean-up could not remove.
+struct ClaimedFolder {
+    std::unique_ptr<FolderLock> lock;
+    std::vector<StayingLeftover> staying;
+};
+
+// Takes the update folder for this run's writes and clears what killed runs left there.
+Result<ClaimedFolder> ClaimFolder(const CommandContext& context) {
     auto lock = LockFolder(context.files, context.updateFolder, context.lockWaiting);
     if (!lock.ok()) return lock.error();
-    auto leftovers = RemoveLeftovers(context.files, context.updateFolder);
-    if (!leftovers.ok()) return leftovers.error();
-    staying = std::move(leftovers.value());
-    return lock;
+    auto staying = RemoveLeftovers(context.files, context.updateFolder);
+    if (!staying.ok()) return staying.error();
+    return ClaimedFolder{std::move(lock.value()), std::move(staying.value())};
 }
 
 }  // namespace
@@ -163,9 +167,8 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
         })) {
         return *refusal;
     }
-    std::vector<StayingLeftover> staying;
-    auto lock = ClaimFolder(context, staying);
-    if (!lock.ok()) return SetupFailed(lock.error(), stage);
+    auto claimed = ClaimFolder(context);
+    if (!claimed.ok()) return SetupFailed(claimed.error(), stage);
     if (auto failure = RefuseNonFile(context.files, context.updateFolder, context.updateConfigFile,
                                      texts::kInTargetFolder)) {
         return SetupFailed(*failure, stage);
@@ -235,7 +238,8 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
             texts::kSettingsSection, texts::kUpdaterConfigFileKey, context.updateConfigFile)) {
         return SetupFailed(*failure, stage);
     }
-    return Published(context, texts::kSetupSucceeded, event_id::kSetup, name, staying);
+    return Published(context, texts::kSetupSucceeded, event_id::kSetup, name,
+                     claimed.value().staying);
 }
 
 CommandOutcome ResetToInternet(const CommandContext& context) {
@@ -272,9 +276,8 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     if (name.empty()) return ExtractFailed(NoInstaller());
     if (auto failure = CheckInstallerName(context, name)) return ExtractFailed(*failure);
     if (auto refusal = RefuseUntrusted(context, name, ExtractFailed)) return *refusal;
-    std::vector<StayingLeftover> staying;
-    auto lock = ClaimFolder(context, staying);
-    if (!lock.ok()) return ExtractFailed(lock.error());
+    auto claimed = ClaimFolder(context);
+    if (!claimed.ok()) return ExtractFailed(claimed.error());
     if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
     if (auto failure = EnterStage(context, RunStage::kCopyingInstaller)) {
         return ExtractFailed(*failure);
@@ -292,7 +295,8 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
         return ExtractFailed(NamingWhatIsMissing(
             context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }
-    return Published(context, texts::kExtractSucceeded, event_id::kExtract, name, staying);
+    return Published(context, texts::kExtractSucceeded, event_id::kExtract, name,
+                     claimed.value().staying);
 }
 
 }  // namespace tarnwick
