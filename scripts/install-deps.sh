@@ -9,7 +9,7 @@ packages=(
     wine wine64 fonts-wine
     xvfb xauth x11-apps imagemagick xdotool
     fuse3 python3-fusepy locales
-    osslsigncode openssl
+    osslsigncode openssl e2fsprogs
 )
 
 missing=()
