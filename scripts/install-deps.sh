@@ -10,6 +10,7 @@ packages=(
     xvfb xauth x11-apps imagemagick xdotool
     fuse3 python3-fusepy locales
     osslsigncode openssl e2fsprogs
+    nlohmann-json3-dev chromium
 )
 
 missing=()
