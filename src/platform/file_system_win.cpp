@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/background_flush_win.h"
@@ -72,19 +73,75 @@ constexpr DWORD kNotAFile =
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The path the system resolves an open file or folder to.
+// Every path reaches the system through this: a long one in the form that Windows accepts
+// at any length.
+std::wstring ForCall(const std::wstring& path) { return PathForFileCalls(path); }
+
+// The most characters an answer with a path can need: the longest path, its prefix and NUL.
+constexpr DWORD kLargestPathBuffer = kLongestWindowsPath + 16;
+
+// The path the system resolves an open file or folder to. A buffer that is too short gets
+// the size the answer asks for; some systems (Wine) answer "more data" instead, and the
+// buffer grows up to the longest path. Fails with ERROR_MORE_DATA where the system cannot
+// name a long path at all.
 Result<std::wstring> FinalPath(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetFinalPathNameByHandleW(
             handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
-        if (length == 0) return LastError();
+        if (length == 0) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER) {
+                return SystemError(error);
+            }
+            if (path.size() >= kLargestPathBuffer) return SystemError(ERROR_MORE_DATA);
+            path.resize(std::min<std::size_t>(path.size() * 2, kLargestPathBuffer));
+            continue;
+        }
         if (length < path.size()) {
             path.resize(length);
             return path;
         }
+        if (length > kLargestPathBuffer) return SystemError(ERROR_MORE_DATA);
         path.resize(length);
     }
+}
+
+// Where an open file or folder lies, as the serial number of its volume and its path within
+// the volume: what a handle tells where the system cannot give its final path.
+Result<std::wstring> VolumeAndPath(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION identity{};
+    if (!GetFileInformationByHandle(handle, &identity)) return LastError();
+    std::vector<unsigned char> buffer(sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t));
+    for (;;) {
+        if (GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(),
+                                         static_cast<DWORD>(buffer.size()))) {
+            break;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER) {
+            return SystemError(error);
+        }
+        const std::size_t largest = sizeof(FILE_NAME_INFO) + kLargestPathBuffer * sizeof(wchar_t);
+        if (buffer.size() >= largest) return SystemError(ERROR_MORE_DATA);
+        buffer.resize(std::min(buffer.size() * 2, largest));
+    }
+    const auto* name = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
+    return std::to_wstring(identity.dwVolumeSerialNumber) + L':' +
+           std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t));
+}
+
+// The final paths of two open handles, for comparing them: both by FinalPath, or, where the
+// system cannot name one of them so, both by VolumeAndPath.
+Result<std::pair<std::wstring, std::wstring>> ComparablePaths(HANDLE first, HANDLE second) {
+    using Locate = Result<std::wstring> (*)(HANDLE);
+    for (const Locate locate : {FinalPath, VolumeAndPath}) {
+        auto one = locate(first);
+        auto two = one.ok() ? locate(second) : Result<std::wstring>(one.error());
+        if (one.ok() && two.ok()) return std::pair{one.value(), two.value()};
+        if (two.error().code != ERROR_MORE_DATA) return two.error();
+    }
+    return SystemError(ERROR_MORE_DATA);
 }
 
 bool IsUnsupported(DWORD error) {
@@ -113,22 +170,21 @@ Status CheckPlainFileAt(HANDLE file, const std::wstring& path) {
     if (auto failure = CheckRegularFile(file)) return failure;
     const std::size_t nameStart = path.find_last_of(L'\\') + 1;
     const std::wstring folderPath = path.substr(0, nameStart);
-    UniqueFile folder(CreateFileW(folderPath.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    UniqueFile folder(CreateFileW(ForCall(folderPath).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder) return LastError();
-    auto folderFinal = FinalPath(folder.get());
-    auto fileFinal = FinalPath(file);
+    auto finalPaths = ComparablePaths(folder.get(), file);
     // A file system that cannot name a handle's path has no links beyond those the
     // attributes show.
-    if (!folderFinal.ok() || !fileFinal.ok()) {
-        const Error& error = folderFinal.ok() ? fileFinal.error() : folderFinal.error();
-        if (IsUnsupported(error.code)) return std::nullopt;
-        return error;
+    if (!finalPaths.ok()) {
+        if (IsUnsupported(finalPaths.error().code)) return std::nullopt;
+        return finalPaths.error();
     }
-    std::wstring expected = folderFinal.value();
+    const auto& [folderFinal, fileFinal] = finalPaths.value();
+    std::wstring expected = folderFinal;
     if (expected.empty() || expected.back() != L'\\') expected += L'\\';
     expected += path.substr(nameStart);
-    if (!IsSameFileName(fileFinal.value(), expected)) return NotARegularFileError();
+    if (!IsSameFileName(fileFinal, expected)) return NotARegularFileError();
     return std::nullopt;
 }
 
@@ -138,7 +194,7 @@ Result<UniqueFile> OpenOwnFile(const std::wstring& path, DWORD access) {
     // A look alone opens a folder too, to tell what it is; backup semantics would let an open
     // for deletion pass where a deletion fails.
     const DWORD folders = access == FILE_READ_ATTRIBUTES ? FILE_FLAG_BACKUP_SEMANTICS : 0;
-    UniqueFile file(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+    UniqueFile file(CreateFileW(ForCall(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT | folders, nullptr));
     if (!file) return LastError();
     if (auto failure = CheckPlainFileAt(file.get(), path)) return *failure;
@@ -183,7 +239,7 @@ Result<UniqueFile> OpenLockFile(const std::wstring& path) {
     constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
     for (const DWORD disposition : {OPEN_EXISTING, CREATE_NEW, OPEN_EXISTING}) {
         UniqueFile file(CreateFileW(
-            path.c_str(), kAccess, 0, nullptr, disposition,
+            ForCall(path).c_str(), kAccess, 0, nullptr, disposition,
             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_OPEN_REPARSE_POINT,
             nullptr));
         if (file) return file;
@@ -236,7 +292,7 @@ Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress,
 // cannot be replaced. Asking first gives that reader's sharing violation before anything is
 // carried over; the handle is closed again before the replace.
 Status CheckReplaceable(const std::wstring& path) {
-    UniqueFile file(CreateFileW(path.c_str(), DELETE,
+    UniqueFile file(CreateFileW(ForCall(path).c_str(), DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
     if (!file) return LastError();
@@ -257,8 +313,8 @@ struct AccessRules {
 Result<AccessRules> ReadAccessRules(const std::wstring& path) {
     AccessRules rules;
     const DWORD error =
-        GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &rules.dacl, nullptr, rules.descriptor.put());
+        GetNamedSecurityInfoW(ForCall(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, &rules.dacl, nullptr, rules.descriptor.put());
     if (error != ERROR_SUCCESS) return SystemError(error);
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -292,8 +348,8 @@ Status GiveAccessRules(const std::wstring& earlier, const std::wstring& later) {
         DACL_SECURITY_INFORMATION |
         (wanted.value().isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    const DWORD error = SetNamedSecurityInfoW(const_cast<wchar_t*>(later.c_str()), SE_FILE_OBJECT,
-                                              what, nullptr, nullptr, wanted.value().dacl, nullptr);
+    const DWORD error = SetNamedSecurityInfoW(ForCall(later).data(), SE_FILE_OBJECT, what, nullptr,
+                                              nullptr, wanted.value().dacl, nullptr);
     if (error != ERROR_SUCCESS) return SystemError(error);
     auto given = ReadAccessRules(later);
     if (!given.ok()) return given.error();
@@ -311,12 +367,12 @@ bool IsProtected(DWORD attributes) {
 Status CarryOverAttributes(const std::wstring& later, DWORD attributes) {
     const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    if (kept != 0 && !SetFileAttributesW(later.c_str(), kept)) return LastError();
+    if (kept != 0 && !SetFileAttributesW(ForCall(later).c_str(), kept)) return LastError();
     return std::nullopt;
 }
 
 Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
-    UniqueFile handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+    UniqueFile handle(CreateFileW(ForCall(folder).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle) return LastError();
@@ -327,8 +383,8 @@ Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
 
 // Opens a regular file for reading, sharing it as `sharing` says.
 Result<std::unique_ptr<InputFile>> OpenRegularFile(const std::wstring& path, DWORD sharing) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    UniqueFile file(CreateFileW(ForCall(path).c_str(), GENERIC_READ, sharing, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return LastError();
     if (auto failure = CheckRegularFile(file.get())) return *failure;
     return std::unique_ptr<InputFile>(new Win32InputFile(std::move(file)));
@@ -345,7 +401,7 @@ class Win32FileSystem final : public FileSystem {
     }
 
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override {
-        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        UniqueFile file(CreateFileW(ForCall(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return LastError();
         return std::unique_ptr<OutputFile>(new Win32OutputFile(std::move(file)));
@@ -355,10 +411,11 @@ class Win32FileSystem final : public FileSystem {
     // every system, and the copy is on the medium before anyone moves it into place.
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override {
-        UniqueFile input(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        UniqueFile input(CreateFileW(ForCall(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!input) return LastError();
-        UniqueFile output(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        UniqueFile output(CreateFileW(ForCall(target).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!output) return LastError();
         BackgroundFlush flush(output.get(), kFlushEvery);
@@ -377,9 +434,10 @@ class Win32FileSystem final : public FileSystem {
     }
 
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override {
-        const DWORD attributes = GetFileAttributesW(final.c_str());
+        const DWORD attributes = GetFileAttributesW(ForCall(final).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
-            if (!MoveFileExW(complete.c_str(), final.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            if (!MoveFileExW(ForCall(complete).c_str(), ForCall(final).c_str(),
+                             MOVEFILE_WRITE_THROUGH)) {
                 return LastError();
             }
             return std::nullopt;
@@ -390,7 +448,7 @@ class Win32FileSystem final : public FileSystem {
         // the new one under the name (Wine's ReplaceFileW moves the earlier file aside first).
         if (auto failure = GiveAccessRules(final, complete)) return failure;
         if (auto failure = CarryOverAttributes(complete, attributes)) return failure;
-        if (!MoveFileExW(complete.c_str(), final.c_str(),
+        if (!MoveFileExW(ForCall(complete).c_str(), ForCall(final).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             // The earlier file passed the check above: refused now, it is open, by a reader
             // that lets others delete it or by one that came since.
@@ -401,7 +459,7 @@ class Win32FileSystem final : public FileSystem {
     }
 
     Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) override {
-        const DWORD attributes = GetFileAttributesW(final.c_str());
+        const DWORD attributes = GetFileAttributesW(ForCall(final).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
@@ -460,7 +518,7 @@ class Win32FileSystem final : public FileSystem {
 
     Result<FileFacts> FactsOf(const std::wstring& path) override {
         WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        if (!GetFileAttributesExW(ForCall(path).c_str(), GetFileExInfoStandard, &data)) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
                 return FileFacts{};
@@ -479,7 +537,7 @@ class Win32FileSystem final : public FileSystem {
                                                 const std::wstring& suffix) override {
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW entry{};
-        UniqueFind search(FindFirstFileExW((folder + prefix + L"*" + suffix).c_str(),
+        UniqueFind search(FindFirstFileExW(PathForFileCalls(folder, prefix + L"*" + suffix).c_str(),
                                            FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                            0));
         if (!search) {

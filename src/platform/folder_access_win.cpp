@@ -4,6 +4,7 @@
 #include <sddl.h>
 
 #include "platform/unique_handle_win.h"
+#include "platform/windows_path.h"
 
 namespace tarnwick {
 namespace {
@@ -38,9 +39,9 @@ class WindowsFolderAccessReader final : public FolderAccessReader {
     Result<FolderAcl> ReadAcl(const std::wstring& folder) override {
         PACL dacl = nullptr;
         UniqueSecurityDescriptor descriptor;
-        const DWORD error =
-            GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                  nullptr, nullptr, &dacl, nullptr, descriptor.put());
+        const DWORD error = GetNamedSecurityInfoW(PathForFileCalls(folder).c_str(), SE_FILE_OBJECT,
+                                                  DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                                  &dacl, nullptr, descriptor.put());
         if (error != ERROR_SUCCESS) return SystemError(error);
         return DescribeAcl(dacl);
     }

@@ -10,6 +10,7 @@
 #include "platform/installer_examiner.h"
 #include "platform/unique_handle_win.h"
 #include "platform/version_resource.h"
+#include "platform/windows_path.h"
 
 namespace tarnwick {
 namespace {
@@ -45,7 +46,7 @@ constexpr DWORD kLargestSignature = 4 << 20;
 // functions that take a path share less; they get this handle or its bytes instead. Only a
 // file on a disk, never a pipe or a device that a read could wait on.
 UniqueFile OpenShared(const std::wstring& path) {
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+    UniqueFile file(CreateFileW(PathForFileCalls(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
     if (file && GetFileType(file.get()) != FILE_TYPE_DISK) {
@@ -107,9 +108,10 @@ class WindowsInstallerExaminer final : public InstallerExaminer {
     std::uint32_t VerifySignature(const std::wstring& path) override {
         const UniqueFile opened = OpenShared(path);
         if (!opened) return GetLastError();
+        const std::wstring forCall = PathForFileCalls(path);
         WINTRUST_FILE_INFO file{};
         file.cbStruct = sizeof(file);
-        file.pcwszFilePath = path.c_str();
+        file.pcwszFilePath = forCall.c_str();
         file.hFile = opened.get();
         WINTRUST_DATA data{};
         data.cbStruct = sizeof(data);

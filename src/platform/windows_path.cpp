@@ -102,6 +102,17 @@ std::optional<std::pair<std::wstring, std::size_t>> RootOf(const std::wstring& p
     return std::pair{path.substr(0, shareEnd) + L'\\', std::min(shareEnd + 1, path.size())};
 }
 
+bool IsDeviceNamespace(std::wstring_view path) {
+    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+           (path[2] == L'?' || path[2] == L'.') && IsSeparator(path[3]);
+}
+
+// "\\?\X:\…" for "X:\…", "\\?\UNC\server\share\…" for "\\server\share\…".
+std::wstring WithLongPathPrefix(const std::wstring& resolved) {
+    if (resolved.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + resolved.substr(2);
+    return L"\\\\?\\" + resolved;
+}
+
 }  // namespace
 
 bool IsPlainFileName(std::wstring_view name) {
@@ -179,6 +190,17 @@ std::optional<std::wstring> ResolveRootedPath(std::wstring_view text) {
     }
     if (!parts.empty() && !endsInFolder) resolved.pop_back();
     return resolved;
+}
+
+std::wstring PathForFileCalls(std::wstring_view folder, std::wstring_view rest) {
+    std::wstring plain = std::wstring(folder) + std::wstring(rest);
+    if (plain.size() <= kLongestPlainPath || IsDeviceNamespace(folder) ||
+        !IsFullWindowsPath(folder)) {
+        return plain;
+    }
+    const auto resolved = ResolveRootedPath(folder);
+    if (!resolved) return plain;
+    return WithLongPathPrefix(*resolved) + std::wstring(rest);
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 // Rules of Windows path syntax that Tarnwick applies to names and folders from outside.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,21 @@ std::wstring NamedAsWindowsDoes(std::wstring_view path);
 // Nothing when it has no root ("X:\", "\\server\share" or a leading "\") or a part that no
 // file name can hold (a wildcard, a quote, a control character, a ":").
 std::optional<std::wstring> ResolveRootedPath(std::wstring_view path);
+
+// The longest path that Windows opens, in characters, "\\?\" prefix included.
+inline constexpr std::size_t kLongestWindowsPath = 32767;
+// The longest plain path that every file call of Windows accepts without the system's
+// long-path policy: MAX_PATH less its final NUL and the 12 characters that a folder must
+// leave for an 8.3 name.
+inline constexpr std::size_t kLongestPlainPath = 247;
+
+// The path that Windows' file calls accept whatever its length: `folder` + `rest` as it
+// stands up to kLongestPlainPath characters; beyond, a full `folder` resolved as Windows
+// resolves a plain path (ResolveRootedPath) and behind "\\?\" or "\\?\UNC\", which
+// bypasses the length limit and every further change of the path. `rest` (a name, or a
+// search pattern with wildcards) is appended as it stands. A path with no root, with a
+// "\\?\" or "\\.\" of its own, or one that no file can have stays as it is, to fail as
+// it would.
+std::wstring PathForFileCalls(std::wstring_view folder, std::wstring_view rest = {});
 
 }  // namespace tarnwick

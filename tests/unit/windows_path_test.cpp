@@ -1,6 +1,8 @@
 // The rules for names and folders that come from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/windows_path.h"
 #include "server/target_folder.h"
 
@@ -154,6 +156,54 @@ TEST(ResolveRootedPathTest, AsWindowsOpensIt) {
         EXPECT_EQ(ResolveRootedPath(sample.path), sample.resolved)
             << ::testing::PrintToString(std::wstring(sample.path));
     }
+}
+
+// A folder of `length` characters below `root`, of parts of up to 200 characters.
+std::wstring LongFolder(const std::wstring& root, std::size_t length) {
+    std::wstring folder = root;
+    while (folder.size() < length) {
+        const std::size_t part = std::min<std::size_t>(200, length - folder.size() - 1);
+        folder += std::wstring(std::max<std::size_t>(part, 1), L'a') + L'\\';
+    }
+    return folder;
+}
+
+TEST(PathForFileCallsTest, APathWindowsAcceptsWhateverItsLength) {
+    const std::wstring drive = LongFolder(L"C:\\", 300);
+    const std::wstring share = LongFolder(L"\\\\srv\\share\\", 1000);
+    const std::wstring longest = LongFolder(L"C:\\", 32000);
+    const struct {
+        std::wstring folder;
+        std::wstring rest;
+        std::wstring expected;
+    } cases[] = {
+        // Up to the longest plain path: as it stands, for Windows to resolve.
+        {L"C:\\Updates\\", L"update.ini", L"C:\\Updates\\update.ini"},
+        {L"C:/Updates/../x/", L"a.ini", L"C:/Updates/../x/a.ini"},
+        {std::wstring(L"C:\\") + std::wstring(244, L'a'), L"", L"C:\\" + std::wstring(244, L'a')},
+        // Beyond: the prefix in front of the full path, resolved as Windows would.
+        {std::wstring(L"C:\\") + std::wstring(245, L'a'), L"",
+         L"\\\\?\\C:\\" + std::wstring(245, L'a')},
+        {drive, L"Dummy.txt", L"\\\\?\\" + drive + L"Dummy.txt"},
+        {share, L"~tarnwick.lock", L"\\\\?\\UNC\\" + share.substr(2) + L"~tarnwick.lock"},
+        {longest, L"~tarnwick*.tmp", L"\\\\?\\" + longest + L"~tarnwick*.tmp"},
+        {L"C:/x/./y//..\\" + drive.substr(3) + L"z. \\", L"a.ini",
+         L"\\\\?\\C:\\x\\" + drive.substr(3) + L"z\\a.ini"},
+        {L"//srv/share/" + drive.substr(3), L"", L"\\\\?\\UNC\\srv\\share\\" + drive.substr(3)},
+        // A prefix of its own, no root, or a name no file has: as it stands, to fail as it
+        // would.
+        {L"\\\\?\\" + drive, L"a", L"\\\\?\\" + drive + L"a"},
+        {L"\\\\.\\" + drive, L"a", L"\\\\.\\" + drive + L"a"},
+        {drive.substr(3), L"a", drive.substr(3) + L"a"},
+        {L"C:" + drive.substr(3), L"a", L"C:" + drive.substr(3) + L"a"},
+        {drive + L"a\"b\\", L"a", drive + L"a\"b\\a"},
+    };
+    for (const auto& sample : cases) {
+        EXPECT_EQ(PathForFileCalls(sample.folder, sample.rest), sample.expected)
+            << ::testing::PrintToString(sample.folder.substr(0, 40));
+    }
+    EXPECT_EQ(PathForFileCalls(drive + L"update.ini"), L"\\\\?\\" + drive + L"update.ini")
+        << "a whole path in one";
 }
 
 }  // namespace
