@@ -1,5 +1,6 @@
-// Finds out whether files can be created and deleted in a folder, by creating, closing and
-// deleting an empty probe file. It never empties or deletes a file that it did not create.
+// Finds out whether files can be created and deleted in a folder, by creating an empty probe
+// file that goes when it is closed, and closing it. It never empties or deletes a file that it
+// did not create, and leaves none of its own behind where the system deletes as asked.
 #pragma once
 
 #include <map>
@@ -22,15 +23,17 @@ class WriteProbe {
     Status Check(const std::wstring& folder);
 
   private:
-    // Creates a new probe file: "Dummy.txt", or a unique name where that exists already.
-    Result<std::wstring> CreateProbeFile(const std::wstring& folder);
+    // Removes the probe file `path` where the system kept it after it was closed; one that
+    // resists is remembered for the next probe of `folder`.
+    Status RemoveIfKept(const std::wstring& folder, const std::wstring& path);
     // Deletes the probe file that an earlier probe of `folder` left behind, if one did.
     Status RemoveLeftover(const std::wstring& folder);
 
     FileSystem& files_;
     std::mutex leftoversMutex_;  // guards leftovers_
-    // Probe files this process created but could not delete, by folder. The next probe of
-    // that folder deletes its own leftover instead of leaving one more behind.
+    // Probe files this process created that the system kept and that could not be deleted,
+    // by folder. The next probe of that folder deletes its own leftover instead of leaving
+    // one more behind.
     std::map<std::wstring, std::wstring> leftovers_;
 };
 

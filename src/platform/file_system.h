@@ -75,6 +75,10 @@ class FileSystem {
     virtual Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) = 0;
     // Creates a file that must not exist yet and opens it for writing.
     virtual Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) = 0;
+    // The same for a file that goes when it is closed, also when the process ends before
+    // (on Windows the system deletes it with its handle): a file of the moment that nothing
+    // may leave behind. Where a file could be created but not deleted, none is created.
+    virtual Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) = 0;
     // Copies a whole file byte for byte; an existing target is overwritten. A copy that
     // `progress` stops fails with own_error::kCancelled.
     virtual Status CopyWholeFile(const std::wstring& source, const std::wstring& target,

@@ -108,8 +108,12 @@ class PosixInputFile final : public InputFile {
 
 class PosixOutputFile final : public OutputFile {
   public:
-    PosixOutputFile(int descriptor, std::string path)
-        : descriptor_(descriptor), path_(std::move(path)) {}
+    // A transient file is unlinked when it is closed; only a killed process leaves it here.
+    PosixOutputFile(int descriptor, std::string path, bool transient = false)
+        : descriptor_(descriptor), path_(std::move(path)), transient_(transient) {}
+    ~PosixOutputFile() override {
+        if (descriptor_.get() >= 0) Close();
+    }
 
     Status Write(std::string_view bytes) override {
         return WriteAll(descriptor_.get(), bytes, path_);
@@ -123,6 +127,7 @@ class PosixOutputFile final : public OutputFile {
     Status Close() override {
         const int descriptor = descriptor_.Release();
         if (descriptor < 0) return std::nullopt;
+        if (transient_) ::unlink(path_.c_str());
         if (::close(descriptor) != 0) return ErrorFromErrno(errno, path_);
         return std::nullopt;
     }
@@ -130,6 +135,7 @@ class PosixOutputFile final : public OutputFile {
   private:
     Descriptor descriptor_;
     std::string path_;
+    bool transient_;
 };
 
 // Unlinks its file before it lets go of the lock, so that a process that opened the file
@@ -179,6 +185,14 @@ class PosixFileSystem final : public FileSystem {
             ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (descriptor < 0) return ErrorFromErrno(errno, native);
         return std::unique_ptr<OutputFile>(new PosixOutputFile(descriptor, native));
+    }
+
+    Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) override {
+        const std::string native = NativePath(path);
+        const int descriptor =
+            ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor < 0) return ErrorFromErrno(errno, native);
+        return std::unique_ptr<OutputFile>(new PosixOutputFile(descriptor, native, true));
     }
 
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,

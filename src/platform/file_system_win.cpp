@@ -407,6 +407,14 @@ class Win32FileSystem final : public FileSystem {
         return std::unique_ptr<OutputFile>(new Win32OutputFile(std::move(file)));
     }
 
+    Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) override {
+        UniqueFile file(CreateFileW(ForCall(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
+                                    nullptr));
+        if (!file) return LastError();
+        return std::unique_ptr<OutputFile>(new Win32OutputFile(std::move(file)));
+    }
+
     // A loop of its own rather than CopyFileExW: its progress and cancel behave alike on
     // every system, and the copy is on the medium before anyone moves it into place.
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,

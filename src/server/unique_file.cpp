@@ -22,11 +22,13 @@ std::wstring RandomName(const UniqueName& name) {
 }  // namespace
 
 Result<std::unique_ptr<OutputFile>> CreateUniqueFile(FileSystem& files, const std::wstring& folder,
-                                                     const UniqueName& name, std::wstring& path) {
+                                                     const UniqueName& name, std::wstring& path,
+                                                     FileLifetime lifetime) {
     for (int attempt = 0;; ++attempt) {
         path =
             folder + (attempt == 0 && !name.preferred.empty() ? name.preferred : RandomName(name));
-        auto file = files.CreateNewFile(path);
+        auto file = lifetime == FileLifetime::kKept ? files.CreateNewFile(path)
+                                                    : files.CreateTransientFile(path);
         if (file.ok() || !IsTaken(file.error()) || attempt + 1 == kNameAttempts) return file;
     }
 }

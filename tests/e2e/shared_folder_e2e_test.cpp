@@ -132,6 +132,26 @@ TEST_F(SharedFolderTest, AFolderTypedWhileAServerIsSilentIsProbedAtOnce) {
     EXPECT_EQ(target_.Listing(), L"");
 }
 
+// A window closed while its probe still waits on a silent server ends all the same, and the
+// probe file, if the server created it at all, goes with its handle when the server answers.
+TEST_F(SharedFolderTest, AProbeTheServerHoldsWhenTheWindowClosesLeavesNoFile) {
+    const auto stalled = Share(kStalledShare);
+    if (!stalled) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder silent(*stalled);
+    auto process = StartWindow();
+    StalledListing stall;
+    if (!stall.Active()) GTEST_SKIP() << kNoStalledShare;
+    process->Type(kTxtUpdateFolder, silent.Path());
+    // Long enough for a tick to start the probe that the server leaves waiting.
+    Sleep(3 * kTimerInterval);
+    EXPECT_FALSE(process->IsEnabled(kCmdSetup));
+    process->Click(kCmdCancel);
+    EXPECT_TRUE(Eventually([&] { return !IsWindowVisible(process->Window()); }));
+    stall.Release();
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_TRUE(Eventually([&] { return silent.Listing().empty(); })) << silent.Listing();
+}
+
 // A long copy in the window: it shows its progress in a window of its own while the main
 // window paints but takes no input; "Abbrechen" leaves the folder exactly as it was, writes
 // no setting, says so (as information: nothing went wrong) and leaves the window open.

@@ -22,6 +22,14 @@ class MemoryOutput final : public OutputFile {
     std::string& bytes_;
 };
 
+// What a transient file holds: gone once it is closed, so never in `files`.
+class DiscardingOutput final : public OutputFile {
+  public:
+    Status Write(std::string_view) override { return std::nullopt; }
+    Status Flush() override { return std::nullopt; }
+    Status Close() override { return std::nullopt; }
+};
+
 std::wstring Folded(std::wstring path) {
     std::transform(path.begin(), path.end(), path.begin(), towlower);
     while (!path.empty() && path.back() == L'\\') path.pop_back();
@@ -41,6 +49,12 @@ Result<std::unique_ptr<InputFile>> MemoryFileSystem::OpenForReading(const std::w
 Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateNewFile(const std::wstring& path) {
     if (files.count(path) != 0) return SystemError(win32_error::kFileExists);
     return std::unique_ptr<OutputFile>(new MemoryOutput(files[path]));
+}
+
+Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateTransientFile(
+    const std::wstring& path) {
+    if (files.count(path) != 0) return SystemError(win32_error::kFileExists);
+    return std::unique_ptr<OutputFile>(new DiscardingOutput());
 }
 
 Status MemoryFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target,

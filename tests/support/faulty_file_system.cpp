@@ -120,6 +120,15 @@ Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateNewFile(const std::w
         new FaultyOutputFile(*this, std::move(file.value()), openFiles_));
 }
 
+Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateTransientFile(
+    const std::wstring& path) {
+    if (auto failure = Enter(Operation::kCreate)) return *failure;
+    auto file = keepTransientFiles_ ? inner_.CreateNewFile(path) : inner_.CreateTransientFile(path);
+    if (!file.ok()) return file.error();
+    return std::unique_ptr<OutputFile>(
+        new FaultyOutputFile(*this, std::move(file.value()), openFiles_));
+}
+
 Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target,
                                        const CopyProgress& progress) {
     if (auto failure = Enter(Operation::kCopy)) return failure;

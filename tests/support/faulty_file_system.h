@@ -55,6 +55,8 @@ class FaultyFileSystem final : public FileSystem {
 
     // Acts as a file system that accepts every removal and does not carry it out.
     void IgnoreRemovals() { ignoreRemovals_ = true; }
+    // Acts as a file system that keeps a transient file after it was closed.
+    void KeepTransientFiles() { keepTransientFiles_ = true; }
 
     int Count(Operation operation) const { return counts_[Index(operation)]; }
     int Total() const { return total_; }
@@ -68,6 +70,7 @@ class FaultyFileSystem final : public FileSystem {
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
     Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override;
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override;
+    Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) override;
     Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
                          const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
@@ -102,6 +105,7 @@ class FaultyFileSystem final : public FileSystem {
     std::vector<Operation> history_;
     std::wstring heldPath_;
     bool ignoreRemovals_ = false;
+    bool keepTransientFiles_ = false;
     int heldAttempts_ = 0;
 
     Status HeldOpen(const std::wstring& path);

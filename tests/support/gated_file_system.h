@@ -51,14 +51,12 @@ class GatedFileSystem final : public FileSystem {
     }
 
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ++createsStarted_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] {
-            return open_ || (!closedFolder_.empty() && path.rfind(closedFolder_, 0) != 0);
-        });
-        lock.unlock();
+        WaitAtGate(path);
         return inner_->CreateNewFile(path);
+    }
+    Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) override {
+        WaitAtGate(path);
+        return inner_->CreateTransientFile(path);
     }
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
         return inner_->OpenForReading(path);
@@ -122,6 +120,16 @@ class GatedFileSystem final : public FileSystem {
     static constexpr std::uint64_t kHalf = 512 * 1024;
 
   private:
+    // A creation waits here until the test opens the share, or the folder it is in.
+    void WaitAtGate(const std::wstring& path) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++createsStarted_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] {
+            return open_ || (!closedFolder_.empty() && path.rfind(closedFolder_, 0) != 0);
+        });
+    }
+
     void SetHeld(bool& flag, bool held) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);

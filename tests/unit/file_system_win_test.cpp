@@ -130,6 +130,70 @@ TEST(Win32FileSystemTest, TheFolderLockIsExclusiveAndLeavesNoFile) {
     EXPECT_TRUE(files->TryLock(path).ok());
 }
 
+// A folder of about `length` characters in `root`, made through the long-path prefix.
+std::wstring MakeLongFolder(const std::wstring& root, std::size_t length) {
+    std::wstring folder = root;
+    while (folder.size() < length) {
+        const std::size_t part = std::min<std::size_t>(120, length - folder.size() - 1);
+        folder += std::wstring(std::max<std::size_t>(part, 1), L'l') + L'\\';
+        CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    }
+    return folder;
+}
+
+// Wine answers "more data" for the final path of a handle in a long folder, whatever the
+// buffer; Windows refuses plain paths of that length. Every operation works there all the
+// same, and a probe file and the lock leave nothing behind.
+TEST(Win32FileSystemTest, EveryOperationWorksInALongFolder) {
+    TempFolder root;
+    auto files = CreateSystemFileSystem();
+    for (const std::size_t length : {259u, 300u, 1000u, 4000u}) {
+        const std::wstring folder = MakeLongFolder(root.Path(), length);
+        SCOPED_TRACE(folder.size());
+        ASSERT_NE(GetFileAttributesW((L"\\\\?\\" + folder).c_str()), INVALID_FILE_ATTRIBUTES);
+        {
+            auto lock = files->TryLock(folder + L"~tarnwick.lock");
+            ASSERT_TRUE(lock.ok()) << lock.error().description;
+        }
+        auto written = files->CreateNewFile(folder + L"a.tmp");
+        ASSERT_TRUE(written.ok()) << written.error().description;
+        EXPECT_FALSE(written.value()->Write("new"));
+        EXPECT_FALSE(written.value()->Close());
+        EXPECT_FALSE(files->CheckOwnFile(folder + L"a.tmp", OwnFileUse::kRemoval));
+        EXPECT_FALSE(files->MoveIntoPlace(folder + L"a.tmp", folder + L"final.ini"));
+        EXPECT_FALSE(files->CopyWholeFile(folder + L"final.ini", folder + L"b.tmp", {}));
+        EXPECT_FALSE(files->MoveIntoPlace(folder + L"b.tmp", folder + L"final.ini"));
+        auto facts = files->FactsOf(folder + L"final.ini");
+        ASSERT_TRUE(facts.ok());
+        EXPECT_EQ(facts.value().kind, EntryKind::kFile);
+        EXPECT_EQ(facts.value().size, 3u);
+        auto found = files->FindFiles(folder, L"final", L".ini");
+        ASSERT_TRUE(found.ok());
+        EXPECT_EQ(found.value(), std::vector<std::wstring>{L"final.ini"});
+        auto same = files->IsSameFolder(folder, folder + L".\\");
+        ASSERT_TRUE(same.ok());
+        EXPECT_TRUE(same.value());
+        EXPECT_FALSE(files->RemoveFile(folder + L"final.ini"));
+        auto transient = files->CreateTransientFile(folder + L"Dummy.txt");
+        ASSERT_TRUE(transient.ok()) << transient.error().description;
+        EXPECT_FALSE(transient.value()->Close());
+        EXPECT_EQ(files->FactsOf(folder + L"Dummy.txt").value().kind, EntryKind::kMissing);
+        EXPECT_EQ(files->FindFiles(folder, L"", L"").value(), std::vector<std::wstring>{});
+    }
+}
+
+// A file made to go with its handle goes also when the handle is closed without Close, as
+// when the process ends.
+TEST(Win32FileSystemTest, ATransientFileGoesWithItsHandle) {
+    TempFolder folder;
+    auto files = CreateSystemFileSystem();
+    auto file = files->CreateTransientFile(folder.Path() + L"Dummy.txt");
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(folder.Listing(), L"Dummy.txt");
+    file.value().reset();
+    EXPECT_EQ(folder.Listing(), L"");
+}
+
 TEST(Win32FileSystemTest, FindFilesTakesOnlyRegularFilesByPrefixAndSuffix) {
     TempFolder folder;
     auto files = CreateSystemFileSystem();

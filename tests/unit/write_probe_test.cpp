@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/quorvane_form.h"
 #include "core/write_probe.h"
 #include "support/case_name.h"
@@ -44,26 +46,43 @@ TEST_F(WriteProbeTest, ExistingDummyFileIsNeitherEmptiedNorDeleted) {
     EXPECT_EQ(folder_.Listing(), L"Dummy.txt");
 }
 
-TEST_F(WriteProbeTest, FileThatCannotBeDeletedFailsAndStaysAlone) {
-    files_.FailAt(Operation::kRemove, 1, win32_error::kAccessDenied);
+// On a file system that keeps the probe file after its close (it ignores the deletion its
+// handle asked for), the probe deletes it by name; one that resists even that stays alone.
+TEST_F(WriteProbeTest, FileKeptAfterItsCloseIsDeletedOrStaysAlone) {
+    files_.KeepTransientFiles();
+    EXPECT_TRUE(probe_.IsWritable(folder_.Path()));
+    EXPECT_EQ(folder_.Listing(), L"");
+    files_.FailAt(Operation::kRemove, 2, win32_error::kAccessDenied);
     EXPECT_FALSE(probe_.IsWritable(folder_.Path()));
     EXPECT_EQ(folder_.Listing(), L"Dummy.txt");
     EXPECT_EQ(folder_.Read(L"Dummy.txt"), "");
-    files_.FailAt(Operation::kRemove, 2, win32_error::kAccessDenied);
+    files_.FailAt(Operation::kRemove, 3, win32_error::kAccessDenied);
     EXPECT_FALSE(probe_.IsWritable(folder_.Path())) << "the leftover still cannot be deleted";
     EXPECT_EQ(folder_.Listing(), L"Dummy.txt") << "no second probe file";
     EXPECT_TRUE(probe_.IsWritable(folder_.Path())) << "deletable again";
     EXPECT_EQ(folder_.Listing(), L"");
 }
 
-TEST_F(WriteProbeTest, FailedCreateOrCloseIsNotWritable) {
-    for (const Operation operation : {Operation::kCreate, Operation::kClose}) {
+// Whatever fails after the probe file was created, it goes with its handle.
+TEST_F(WriteProbeTest, FailureAfterCreationLeavesNoFile) {
+    for (const Operation operation : {Operation::kCreate, Operation::kClose, Operation::kInspect}) {
         FaultyFileSystem files(*system_);
         WriteProbe probe(files);
         files.FailAt(operation, 1, win32_error::kAccessDenied);
-        EXPECT_FALSE(probe.IsWritable(folder_.Path()));
+        EXPECT_EQ(probe.IsWritable(folder_.Path()), operation == Operation::kInspect);
         EXPECT_EQ(files.OpenFiles(), 0);
+        EXPECT_EQ(folder_.Listing(), L"");
     }
+}
+
+// A leftover that someone else removed meanwhile is no reason to fail the next probe.
+TEST_F(WriteProbeTest, LeftoverRemovedByOthersIsForgotten) {
+    files_.KeepTransientFiles();
+    files_.FailAt(Operation::kRemove, 1, win32_error::kAccessDenied);
+    EXPECT_FALSE(probe_.IsWritable(folder_.Path()));
+    std::filesystem::remove(folder_.Native(L"Dummy.txt"));
+    EXPECT_TRUE(probe_.IsWritable(folder_.Path()));
+    EXPECT_EQ(folder_.Listing(), L"");
 }
 
 struct FieldCase {
