@@ -123,9 +123,13 @@ std::wstring StatusAsText(const InstallationStatus& status) {
     text += (status.installed ? texts::kYes : texts::kNo) + std::wstring(kLineEnd);
     if (!status.installed) return text;
     text += texts::kStatusLocalUrl;
-    text += (status.localUpdateUrl.empty() ? texts::kFromInternet : status.localUpdateUrl) +
+    text += (status.localUpdateUrl.empty() ? texts::kFromInternet
+                                           : PrintableName(status.localUpdateUrl)) +
             std::wstring(kLineEnd);
-    text += texts::kStatusConfigFile + status.updaterConfigFile + kLineEnd;
+    text += texts::kStatusConfigFile + PrintableName(status.updaterConfigFile) + kLineEnd;
+    if (!status.localUpdateFolderValid.value_or(true)) {
+        text += texts::kStatusFolderInvalid + std::wstring(kLineEnd);
+    }
     if (status.configFilePresent) {
         text += texts::kStatusConfigPresent;
         text += *status.configFilePresent ? texts::kPresent : texts::kMissing;
@@ -213,6 +217,7 @@ std::wstring StatusAsJson(const InstallationStatus& status) {
                status.publishedInstallerSignature,
                [](PublishedSignature signature) { return JsonString(SignatureName(signature)); }) +
            L",\"folderWritableByUsers\":" + JsonOptional(status.folderWritableByUsers, JsonBool) +
+           L",\"localUpdateFolderValid\":" + JsonOptional(status.localUpdateFolderValid, JsonBool) +
            L"}" + kLineEnd;
 }
 

@@ -49,6 +49,9 @@ struct InstallationStatus {
     // Whether a group that holds every user may write into the folder; nothing when its
     // permissions cannot be read.
     std::optional<bool> folderWritableByUsers;
+    // Only for a local update folder: whether anything can stand at its name (no character
+    // that no name can hold, not longer than Windows' longest path).
+    std::optional<bool> localUpdateFolderValid;
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);

@@ -157,8 +157,12 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
     const std::wstring folder = published ? published->folder : AsFolder(status.localUpdateUrl);
     const std::wstring configName = published ? published->name : status.updaterConfigFile;
     const std::wstring configPath = folder + configName;
-    auto name = configName.empty() ? Result<std::wstring>(SystemError(win32_error::kFileNotFound))
-                                   : ReadInstallerNameFrom(files, configPath, services.codePage);
+    // Nothing stands at a name that no folder can have: its files are missing, never
+    // unreadable, and no lock keeps anyone out.
+    status.localUpdateFolderValid = IsPossiblePath(folder);
+    const bool readable = !configName.empty() && *status.localUpdateFolderValid;
+    auto name = readable ? ReadInstallerNameFrom(files, configPath, services.codePage)
+                         : Result<std::wstring>(SystemError(win32_error::kFileNotFound));
     // A file that is there but cannot be read is present, with the reason.
     status.configFilePresent = name.ok() || !IsMissing(name.error());
     status.configFileUnreadable =
@@ -169,10 +173,15 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
                          ? Result<FileFacts>(FileFacts{})
                          : files.FactsOf(folder + *status.installerFileName);
     status.installerPresent = installer.ok() && installer.value().kind == EntryKind::kFile;
-    auto leftovers = FindLeftovers(files, folder);
-    status.temporaryFiles = leftovers.ok() ? leftovers.value() : std::vector<std::wstring>();
-    status.temporaryFilesKept = KeptLeftovers(files, folder, *status.temporaryFiles);
-    status.lockFileProblem = LockFileProblemOf(files, folder);
+    status.temporaryFiles = std::vector<std::wstring>();
+    status.temporaryFilesKept = std::vector<KeptFile>();
+    status.lockFileProblem = std::wstring();
+    if (*status.localUpdateFolderValid) {
+        auto leftovers = FindLeftovers(files, folder);
+        if (leftovers.ok()) status.temporaryFiles = leftovers.value();
+        status.temporaryFilesKept = KeptLeftovers(files, folder, *status.temporaryFiles);
+        status.lockFileProblem = LockFileProblemOf(files, folder);
+    }
     status.installerCurrent =
         IsInstallerCurrent(services, folder, configName, comparison, status.installerNotComparable);
     status.installerComparedByContent = comparison == InstallerComparison::kContent;

@@ -99,6 +99,10 @@ inline constexpr wchar_t kStatusKeptFile[] = L"Bleibt liegen:          ";
 inline constexpr wchar_t kKeptFileAfter[] =
     L"; setup und extract entfernen sie nicht, bitte prüfen und von Hand entfernen)";
 inline constexpr wchar_t kStatusLockFile[] = L"Sperrdatei:             ";
+// A whole line: the folder's name holds what no name can hold, or is too long.
+inline constexpr wchar_t kStatusFolderInvalid[] =
+    L"Verzeichnis:            ungültig (kein Verzeichnis kann so heißen: Zeichen wie \" < > | "
+    L"? * oder Steuerzeichen, oder länger als 32767 Zeichen)";
 inline constexpr wchar_t kUnreadable[] = L", aber nicht lesbar: ";
 inline constexpr wchar_t kStatusInstallerVersion[] = L"Version Programmverz.:  ";
 inline constexpr wchar_t kStatusPublishedVersion[] = L"Version Update-Datei:   ";

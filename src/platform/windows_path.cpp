@@ -192,6 +192,18 @@ std::optional<std::wstring> ResolveRootedPath(std::wstring_view text) {
     return resolved;
 }
 
+bool IsPossiblePath(std::wstring_view text) {
+    std::wstring path = NamedAsWindowsDoes(text);
+    if (IsFullWindowsPath(path)) {
+        const auto resolved = ResolveRootedPath(path);
+        return resolved && WithLongPathPrefix(*resolved).size() <= kLongestWindowsPath;
+    }
+    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == L':') path.erase(0, 2);
+    return std::none_of(path.begin(), path.end(), [](wchar_t character) {
+        return character != L'\\' && IsForbiddenCharacter(character);
+    });
+}
+
 std::wstring PathForFileCalls(std::wstring_view folder, std::wstring_view rest) {
     std::wstring plain = std::wstring(folder) + std::wstring(rest);
     if (plain.size() <= kLongestPlainPath || IsDeviceNamespace(folder) ||

@@ -34,6 +34,11 @@ std::wstring NamedAsWindowsDoes(std::wstring_view path);
 // file name can hold (a wildcard, a quote, a control character, a ":").
 std::optional<std::wstring> ResolveRootedPath(std::wstring_view path);
 
+// Whether anything can stand at `path` at all: no part holds a character that no name can
+// hold (a wildcard, a quote, "|", "<", ">", a control character, a ":" other than a drive's),
+// and a full path fits into the longest path that Windows opens.
+bool IsPossiblePath(std::wstring_view path);
+
 // The longest path that Windows opens, in characters, "\\?\" prefix included.
 inline constexpr std::size_t kLongestWindowsPath = 32767;
 // The longest plain path that every file call of Windows accepts without the system's

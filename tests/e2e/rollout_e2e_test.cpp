@@ -76,18 +76,19 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
         call.insert(call.end(), options.begin(), options.end());
         const ToolRun after = Tool(call);
         EXPECT_EQ(after.exitCode, 0);
-        EXPECT_EQ(after.output, "{\"installed\":true,\"localUpdateURL\":\"" + Json(folder.Path()) +
-                                    "\",\"updaterConfigFile\":\"DemoUpdate.ini\","
-                                    "\"configFilePresent\":true,\"installerFileName\":"
-                                    "\"DemoSetup.exe\",\"installerPresent\":true,"
-                                    "\"temporaryFiles\":[],\"installerCurrent\":true,"
-                                    "\"configCurrent\":true,\"configFileUnreadable\":null,"
-                                    "\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
-                                    "\"installerVersion\":null,"
-                                    "\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-                                    "\"publishedInstallerSignature\":" +
-                                    (options.size() == 2 ? "\"unsigned\"" : "null") +
-                                    ",\"folderWritableByUsers\":false}\r\n");
+        EXPECT_EQ(after.output,
+                  "{\"installed\":true,\"localUpdateURL\":\"" + Json(folder.Path()) +
+                      "\",\"updaterConfigFile\":\"DemoUpdate.ini\","
+                      "\"configFilePresent\":true,\"installerFileName\":"
+                      "\"DemoSetup.exe\",\"installerPresent\":true,"
+                      "\"temporaryFiles\":[],\"installerCurrent\":true,"
+                      "\"configCurrent\":true,\"configFileUnreadable\":null,"
+                      "\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
+                      "\"installerVersion\":null,"
+                      "\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+                      "\"publishedInstallerSignature\":" +
+                      (options.size() == 2 ? "\"unsigned\"" : "null") +
+                      ",\"folderWritableByUsers\":false,\"localUpdateFolderValid\":true}\r\n");
     }
 
     const ToolRun again = Connect(folder.Path());

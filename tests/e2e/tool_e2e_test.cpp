@@ -28,7 +28,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
         "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
         "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null}\r\n");
+        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null,"
+        "\"localUpdateFolderValid\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
@@ -62,7 +63,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
             "\"temporaryFiles\":[],\"installerCurrent\":true,\"configCurrent\":true,"
             "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
             "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-            "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":false}\r\n");
+            "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":false,"
+            "\"localUpdateFolderValid\":true}\r\n");
 
     const ToolRun reset = Reset();
     EXPECT_EQ(reset.exitCode, 0);

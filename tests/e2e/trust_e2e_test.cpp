@@ -74,7 +74,8 @@ class TrustE2eTest : public ToolScenario {
         return "\"installerVersion\":\"1.2.3.4\",\"publishedInstallerVersion\":\"1.2.3.4\","
                "\"installerSigner\":\"" +
                Utf8(kMakerSubject) + "\",\"publishedInstallerSignature\":" + signature +
-               ",\"folderWritableByUsers\":" + (writable ? "true" : "false") + "}\r\n";
+               ",\"folderWritableByUsers\":" + (writable ? "true" : "false") +
+               ",\"localUpdateFolderValid\":true}\r\n";
     }
 };
 

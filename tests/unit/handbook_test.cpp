@@ -56,6 +56,7 @@ const std::set<std::string> kNotMessages = {
     "kStatusInstallerSigner",
     "kStatusPublishedSignature",
     "kStatusFolderWritable",
+    "kStatusFolderInvalid",
     "kSameSigner",
     "kOtherSigner",
     "kInvalidSignature",

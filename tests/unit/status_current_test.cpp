@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cmd/command_line_tool.h"
@@ -234,6 +235,71 @@ TEST_F(StatusCurrencyTest, TheTextShowsControlCharactersOfTheInstallerEntryAsRep
     EXPECT_NE(output.text().find(L"Installationsprogramm:  s\uFFFD[31m\uFFFD.exe, fehlt\r\n"),
               std::wstring::npos)
         << ::testing::PrintToString(output.text());
+}
+
+// A stored folder that no folder can be named (a quote, a control character, a line end, a
+// path longer than Windows opens) holds nothing: its files are missing, not unreadable, no
+// lock file keeps anyone out, and status says that the name is no folder's.
+TEST_F(StatusCurrencyTest, AStoredFolderThatCannotExistHoldsNothing) {
+    const struct {
+        const char* name;
+        std::wstring folder;
+        bool valid;
+    } cases[] = {
+        {"Quote", target.Path() + L"a\"b\\", false},
+        {"ControlCharacter", target.Path() + L"a\x01b\\", false},
+        {"LineEnd", target.Path() + L"Updates\r\n\\", false},
+        {"Pipe", target.Path() + L"a|b\\", false},
+        {"Wildcard", target.Path() + L"a*\\", false},
+        {"LongerThanWindowsOpens", target.Path() + std::wstring(32800, L'a') + L"\\", false},
+        {"AFolderThatIsMerelyMissing", target.Path() + L"missing\\", true},
+    };
+    for (const auto& sample : cases) {
+        SCOPED_TRACE(sample.name);
+        settings = {{L"Settings\\LocalUpdateURL", sample.folder},
+                    {L"Settings\\UpdaterConfigFile", L"u.ini"}};
+        StringSink output;
+        StringSink errors;
+        ASSERT_EQ(
+            RunCommandLineTool({L"status", L"A", L"B", L"--json"}, MakeServices(), output, errors),
+            kToolSucceeded);
+        const std::wstring& json = output.text();
+        for (const wchar_t* field :
+             {L"\"configFilePresent\":false,\"installerFileName\":\"\",\"installerPresent\":false,"
+              L"\"temporaryFiles\":[]",
+              L"\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":["
+              L"]"}) {
+            EXPECT_NE(json.find(field), std::wstring::npos) << ::testing::PrintToString(json);
+        }
+        EXPECT_NE(json.find(std::wstring(L",\"localUpdateFolderValid\":") +
+                            (sample.valid ? L"true" : L"false") + L"}\r\n"),
+                  std::wstring::npos)
+            << "the new field comes last";
+        output = StringSink();
+        ASSERT_EQ(RunCommandLineTool({L"status", L"A", L"B"}, MakeServices(), output, errors),
+                  kToolSucceeded);
+        const std::wstring& text = output.text();
+        const std::wstring invalidLine =
+            L"\r\nVerzeichnis:            ungültig (kein Verzeichnis kann so heißen: Zeichen wie "
+            L"\" < > | ? * oder Steuerzeichen, oder länger als 32767 Zeichen)\r\n";
+        EXPECT_EQ(text.find(invalidLine) != std::wstring::npos, !sample.valid)
+            << ::testing::PrintToString(text.substr(0, 300));
+        EXPECT_NE(text.find(L"\r\nKonfigurationsdatei:    fehlt\r\n"), std::wstring::npos);
+        EXPECT_EQ(text.find(L"Sperrdatei"), std::wstring::npos);
+        EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'),
+                  std::count(text.begin(), text.end(), L'\r'))
+            << "a line end in the stored folder starts no line of its own";
+    }
+}
+
+TEST_F(StatusCurrencyTest, WithoutALocalFolderTheFolderIsNeitherValidNorInvalid) {
+    settings = {{L"Settings\\LocalUpdateURL", L""}, {L"Settings\\UpdaterConfigFile", L"u.ini"}};
+    StringSink output;
+    StringSink errors;
+    ASSERT_EQ(
+        RunCommandLineTool({L"status", L"A", L"B", L"--json"}, MakeServices(), output, errors),
+        kToolSucceeded);
+    EXPECT_NE(output.text().find(L",\"localUpdateFolderValid\":null}"), std::wstring::npos);
 }
 
 }  // namespace

@@ -218,14 +218,18 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
         L"\"installerVersion\":\"1.2.3.4\",\"publishedInstallerVersion\":\"1.2.3.0\","
         L"\"installerSigner\":\"CN=\\\"M\\\"\",\"publishedInstallerSignature\":";
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
-    EXPECT_NE(output_.text().find(L"\"temporaryFilesKept\":[]," + fields +
-                                  L"null,\"folderWritableByUsers\":true}\r\n"),
+    EXPECT_NE(output_.text().find(
+                  L"\"temporaryFilesKept\":[]," + fields +
+                  L"null,\"folderWritableByUsers\":true,\"localUpdateFolderValid\":true}\r\n"),
               std::wstring::npos)
         << output_.text();
     EXPECT_TRUE(examiner->verified.empty()) << "without --verify no installer is hashed";
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json", L"--verify"}), kToolSucceeded);
-    EXPECT_NE(output_.text().find(fields + L"\"sameSigner\",\"folderWritableByUsers\":true}"),
-              std::wstring::npos)
+    EXPECT_NE(
+        output_.text().find(
+            fields +
+            L"\"sameSigner\",\"folderWritableByUsers\":true,\"localUpdateFolderValid\":true}"),
+        std::wstring::npos)
         << output_.text();
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--verify"}), kToolSucceeded);
     EXPECT_NE(output_.text().find(L"Version Programmverz.:  1.2.3.4\r\n"
@@ -241,9 +245,10 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
     folderAccess->acl = SystemError(win32_error::kAccessDenied);
     target.Write(L"s.exe", "altered");
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json", L"--verify"}), kToolSucceeded);
-    EXPECT_NE(output_.text().find(L"\"installerVersion\":null,\"publishedInstallerVersion\":null,"
-                                  L"\"installerSigner\":null,\"publishedInstallerSignature\":"
-                                  L"\"unsigned\",\"folderWritableByUsers\":null}"),
+    EXPECT_NE(output_.text().find(
+                  L"\"installerVersion\":null,\"publishedInstallerVersion\":null,"
+                  L"\"installerSigner\":null,\"publishedInstallerSignature\":"
+                  L"\"unsigned\",\"folderWritableByUsers\":null,\"localUpdateFolderValid\":true}"),
               std::wstring::npos)
         << output_.text();
 }
@@ -252,10 +257,11 @@ TEST_F(TrustTest, StatusWithoutALocalFolderReportsNoneOfIt) {
     settings = {{kUrlKey, L""}, {kFileKey, L"u.ini"}};
     examiner->installers[ProgramInstaller()] = {trust_result::kVerified, kMaker, L"1.2.3.4"};
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json", L"--verify"}), kToolSucceeded);
-    EXPECT_NE(output_.text().find(L"\"installerVersion\":null,\"publishedInstallerVersion\":null,"
-                                  L"\"installerSigner\":null,\"publishedInstallerSignature\":null,"
-                                  L"\"folderWritableByUsers\":null}"),
-              std::wstring::npos)
+    EXPECT_NE(
+        output_.text().find(L"\"installerVersion\":null,\"publishedInstallerVersion\":null,"
+                            L"\"installerSigner\":null,\"publishedInstallerSignature\":null,"
+                            L"\"folderWritableByUsers\":null,\"localUpdateFolderValid\":null}"),
+        std::wstring::npos)
         << output_.text();
     EXPECT_TRUE(examiner->verified.empty());
 }

@@ -206,5 +206,22 @@ TEST(PathForFileCallsTest, APathWindowsAcceptsWhateverItsLength) {
         << "a whole path in one";
 }
 
+TEST(PossiblePathTest, ANameNothingCanHaveIsNoPath) {
+    for (const std::wstring& path :
+         {std::wstring(L"C:\\Updates\\"), std::wstring(L"\\\\srv\\share\\x\\"),
+          std::wstring(L"\\\\?\\C:\\x\\"), std::wstring(L"\\tmp\\x\\"),
+          std::wstring(L"relative\\x"), std::wstring(L"C:relative"), LongFolder(L"C:\\", 32000)}) {
+        EXPECT_TRUE(IsPossiblePath(path)) << ::testing::PrintToString(path.substr(0, 40));
+    }
+    for (const std::wstring& path :
+         {std::wstring(L"C:\\a\"b\\"), std::wstring(L"C:\\a\rb\\"),
+          std::wstring(L"C:\\Updates\r\n\\"), std::wstring(L"C:\\a\x01\\"),
+          std::wstring(L"C:\\a|b\\"), std::wstring(L"C:\\a*\\"), std::wstring(L"C:\\a\\b:c\\"),
+          std::wstring(L"\\\\srv\\sh<are\\"), std::wstring(L"\\tmp\\a\"b\\"),
+          std::wstring(L"rel\\a?b"), LongFolder(L"C:\\", 32800)}) {
+        EXPECT_FALSE(IsPossiblePath(path)) << ::testing::PrintToString(path.substr(0, 40));
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick
