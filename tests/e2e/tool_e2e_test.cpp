@@ -78,7 +78,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
         "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
         "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null}\r\n");
+        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null,"
+        "\"localUpdateFolderValid\":null}\r\n");
 }
 
 TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
