@@ -6,6 +6,8 @@
 
 #include "app/win/control_ids.h"
 #include "e2e/tool_scenario.h"
+#include "support/case_name.h"
+#include "support/long_folder_win.h"
 
 namespace tarnwick::e2e {
 namespace {
@@ -19,19 +21,6 @@ struct LongFolderCase {
 
 class LongFolderTest : public ToolScenario, public ::testing::WithParamInterface<LongFolderCase> {
   protected:
-    // A folder of exactly `length` characters in the target folder, made through the prefix
-    // that lifts the length limit.
-    std::wstring MakeLongFolder(std::size_t length) const {
-        std::wstring folder = target_.Path();
-        while (folder.size() < length) {
-            const std::size_t remaining = length - folder.size();
-            const std::size_t part = remaining <= 201 ? remaining - 1 : 150;
-            folder += std::wstring(part, L'd') + L'\\';
-            if (!CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) return std::wstring();
-        }
-        return folder;
-    }
-
     // The names in `folder`, sorted as Listing sorts them.
     static std::wstring Listing(const std::wstring& folder) {
         std::vector<std::wstring> names;
@@ -55,7 +44,8 @@ class LongFolderTest : public ToolScenario, public ::testing::WithParamInterface
 
 TEST_P(LongFolderTest, EveryCommandWorksAndLeavesOnlyThePublishedFiles) {
     Prepare();
-    const std::wstring folder = MakeLongFolder(GetParam().length);
+    const testing::LongFolder longFolder(target_.Path(), GetParam().length);
+    const std::wstring& folder = longFolder.Path();
     ASSERT_EQ(folder.size(), GetParam().length);
 
     const ToolRun setup = Setup(folder);
@@ -101,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongFolderTest,
                                            LongFolderCase{"ThreeHundred", 300},
                                            LongFolderCase{"OneThousand", 1000},
                                            LongFolderCase{"AsLongAsWineHolds", 3800}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace tarnwick::e2e

@@ -84,14 +84,21 @@ void Scenario::LockSettings() {
               ERROR_SUCCESS);
 }
 
+// Whatever its length: a folder may be as long as Windows' longest path.
 std::optional<std::wstring> Scenario::Setting(const std::wstring& name) const {
-    wchar_t value[1024] = {};
-    DWORD size = sizeof(value);
+    DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath().c_str(), name.c_str(), RRF_RT_REG_SZ,
-                     nullptr, value, &size) != ERROR_SUCCESS) {
+                     nullptr, nullptr, &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
-    return std::wstring(value);
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, SettingsKeyPath().c_str(), name.c_str(), RRF_RT_REG_SZ,
+                     nullptr, value.data(), &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    value.resize(value.find(L'\0'));
+    return value;
 }
 
 std::wstring Scenario::Arguments() const {

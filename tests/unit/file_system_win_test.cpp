@@ -10,6 +10,7 @@
 
 #include "platform/file_system.h"
 #include "platform/unique_handle_win.h"
+#include "support/long_folder_win.h"
 #include "support/temp_folder.h"
 
 namespace tarnwick {
@@ -130,25 +131,15 @@ TEST(Win32FileSystemTest, TheFolderLockIsExclusiveAndLeavesNoFile) {
     EXPECT_TRUE(files->TryLock(path).ok());
 }
 
-// A folder of about `length` characters in `root`, made through the long-path prefix.
-std::wstring MakeLongFolder(const std::wstring& root, std::size_t length) {
-    std::wstring folder = root;
-    while (folder.size() < length) {
-        const std::size_t part = std::min<std::size_t>(120, length - folder.size() - 1);
-        folder += std::wstring(std::max<std::size_t>(part, 1), L'l') + L'\\';
-        CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
-    }
-    return folder;
-}
-
 // Wine answers "more data" for the final path of a handle in a long folder, whatever the
 // buffer; Windows refuses plain paths of that length. Every operation works there all the
 // same, and a probe file and the lock leave nothing behind.
 TEST(Win32FileSystemTest, EveryOperationWorksInALongFolder) {
     TempFolder root;
     auto files = CreateSystemFileSystem();
-    for (const std::size_t length : {259u, 300u, 1000u, 4000u}) {
-        const std::wstring folder = MakeLongFolder(root.Path(), length);
+    for (const std::size_t length : {259u, 300u, 1000u, 3800u}) {
+        const testing::LongFolder longFolder(root.Path(), length);
+        const std::wstring& folder = longFolder.Path();
         SCOPED_TRACE(folder.size());
         ASSERT_NE(GetFileAttributesW((L"\\\\?\\" + folder).c_str()), INVALID_FILE_ATTRIBUTES);
         {
