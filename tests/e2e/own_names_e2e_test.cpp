@@ -10,6 +10,7 @@
 #include "app/win/control_ids.h"
 #include "e2e/tool_scenario.h"
 #include "platform/error.h"
+#include "support/long_folder_win.h"
 
 namespace tarnwick::e2e {
 namespace {
@@ -240,6 +241,31 @@ TEST_F(OwnNamesTest, ALinkUnderAnOwnNameNeverReachesTheFileItLeadsTo) {
         RemoveRegistryKeys();
         Clear();
     }
+}
+
+// In a folder too long for the system to name a handle's final path (Wine), a link under the
+// lock's name is still told from a file of its own, and stops the writers.
+TEST_F(OwnNamesTest, ALinkUnderTheLocksNameInALongFolderStopsTheWriters) {
+    Prepare();
+    const testing::LongFolder longFolder(target_.Path(), 1000);
+    const std::wstring& folder = longFolder.Path();
+    auto listed = [&] {
+        WIN32_FIND_DATAW entry{};
+        return static_cast<bool>(
+            UniqueFind(FindFirstFileW((L"\\\\?\\" + folder + kLock).c_str(), &entry)));
+    };
+    const std::wstring link = UnixPath(folder + kLock);
+    ASSERT_FALSE(link.empty());
+    ASSERT_TRUE(Unix(L"\\bin\\ln", {L"-s", OutsideFile(), link}, listed));
+    const ToolRun run = Setup(folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find(Utf8(L"Unter dem Namen der Sperrdatei \"" + folder + kLock +
+                                   L"\" steht keine gewöhnliche Datei")),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(outside_.Read(L"secret.txt"), kOutsideBytes);
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
+    ASSERT_TRUE(Unix(L"\\bin\\rm", {L"-f", link}, [&] { return !listed(); }));
 }
 
 TEST_F(OwnNamesTest, TheWindowsSetUpLeavesALinkAtTheLockAndItsTarget) {
