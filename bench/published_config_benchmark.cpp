@@ -65,9 +65,9 @@ std::vector<Shape> Shapes() {
              return "Mirror=" + Repeated("\"file://" + folder + "\" ", 38000) + "\r\n";
          },
          LeadsIntoFolder},
-        {"38,000 addresses, one line",
+        {"30,000 addresses between others",
          [](const std::string& folder, const std::string&) {
-             return "Mirror=" + Repeated("file://" + folder + " ftp://x/ ", 38000) + "\r\n";
+             return "Mirror=" + Repeated("file://" + folder + " ftp://x/ ", 30000) + "\r\n";
          },
          LeadsIntoFolder},
         {"100,000 lines through a link",
@@ -108,13 +108,13 @@ std::wstring Widened(const std::string& text) { return {text.begin(), text.end()
 }  // namespace
 
 int main() {
-    const fs::path root =
-        fs::temp_directory_path() / ("tarnwick-bench-published-" + std::to_string(getpid()));
-    const fs::path share = root / "share";
+    // Short names, so that 38,000 addresses of the folder fit into a line of the bound.
+    const fs::path root = fs::temp_directory_path() / ("tw" + std::to_string(getpid()));
+    const fs::path share = root / "s";
     fs::create_directories(share);
-    fs::create_directory_symlink(share, root / "link");
+    fs::create_directory_symlink(share, root / "l");
     const std::string folder = WindowsFolder(share);
-    const std::string link = WindowsFolder(root / "link");
+    const std::string link = WindowsFolder(root / "l");
     auto files = CreateSystemFileSystem();
 
     std::printf("Judgement of a published configuration file, median of %d runs\n", kRounds);

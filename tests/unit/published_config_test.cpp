@@ -30,11 +30,22 @@ struct FileCase {
     const char* name;
     std::string file;  // "{F}" stands for the folder
     Verdict verdict;
-    AmbiguityKind kind = AmbiguityKind::kLoneLineFeed;
-    std::size_t line = 0;
-    std::size_t earlierLine = 0;
-    std::wstring address;
+    Ambiguity ambiguity;  // kAmbiguous: what makes it so; "{F}" in the address too
 };
+
+FileCase Accepted(const char* name, std::string file) {
+    return FileCase{name, std::move(file), Verdict::kAccepted, Ambiguity{}};
+}
+
+FileCase Elsewhere(const char* name, std::string file) {
+    return FileCase{name, std::move(file), Verdict::kElsewhere, Ambiguity{}};
+}
+
+FileCase Ambiguous(const char* name, std::string file, AmbiguityKind kind, std::size_t line,
+                   std::size_t earlierLine = 0, std::wstring address = {}) {
+    return FileCase{name, std::move(file), Verdict::kAmbiguous,
+                    Ambiguity{kind, line, earlierLine, std::move(address)}};
+}
 
 class PublishedConfigTest : public ::testing::Test {
   protected:
@@ -68,10 +79,10 @@ TEST_P(AmbiguousFileTest, IsJudgedAsEveryReaderReadsIt) {
     }
     if (verdict != Verdict::kAmbiguous) return;
     const Ambiguity& ambiguity = *config.value().ambiguity;
-    EXPECT_EQ(ambiguity.kind, sample.kind);
-    EXPECT_EQ(ambiguity.line, sample.line);
-    EXPECT_EQ(ambiguity.earlierLine, sample.earlierLine);
-    EXPECT_EQ(ambiguity.address, ReplaceAll(sample.address, L"{F}", share_.Path()));
+    EXPECT_EQ(ambiguity.kind, sample.ambiguity.kind);
+    EXPECT_EQ(ambiguity.line, sample.ambiguity.line);
+    EXPECT_EQ(ambiguity.earlierLine, sample.ambiguity.earlierLine);
+    EXPECT_EQ(ambiguity.address, ReplaceAll(sample.ambiguity.address, L"{F}", share_.Path()));
 }
 
 const std::string kOverTheBound(kLongestJudgedLine + 1, 'x');
@@ -81,70 +92,60 @@ INSTANTIATE_TEST_SUITE_P(
     Files, AmbiguousFileTest,
     ::testing::Values(
         // A comment for Tarnwick, an address for a reader that ends the line at the LF.
-        FileCase{"LoneLineFeedInAComment", ";note\nURL=file://\\\\evil\\x\\\r\nURL=file://{F}\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kLoneLineFeed, 1},
-        FileCase{"LoneLineFeedInTheThirdLine",
-                 "[Update]\r\nURL=file://{F}\r\nA=1\nB=2\r\nServerFileName=a.exe\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kLoneLineFeed, 3},
-        FileCase{"LoneLineFeedFirst", "\nURL=file://{F}\r\n", Verdict::kAmbiguous,
-                 AmbiguityKind::kLoneLineFeed, 1},
-        FileCase{"LoneLineFeedAfterALoneCarriageReturn", "URL=file://{F}\rA=1\nB\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kLoneLineFeed, 2},
-        FileCase{"LoneLineFeedAtTheEnd", "URL=file://{F}\r\n\n", Verdict::kAmbiguous,
-                 AmbiguityKind::kLoneLineFeed, 2},
-        FileCase{"CarriageReturnLineFeedTwin", ";note\r\nURL=file://{F}\r\n", Verdict::kAccepted},
-        FileCase{"TheCommentedAddressInTheTwin", ";note\r\nURL=file://\\\\evil\\x\\\r\n",
-                 Verdict::kElsewhere},
+        Ambiguous("LoneLineFeedInAComment", ";note\nURL=file://\\\\evil\\x\\\r\nURL=file://{F}\r\n",
+                  AmbiguityKind::kLoneLineFeed, 1),
+        Ambiguous("LoneLineFeedInTheThirdLine",
+                  "[Update]\r\nURL=file://{F}\r\nA=1\nB=2\r\nServerFileName=a.exe\r\n",
+                  AmbiguityKind::kLoneLineFeed, 3),
+        Ambiguous("LoneLineFeedFirst", "\nURL=file://{F}\r\n", AmbiguityKind::kLoneLineFeed, 1),
+        Ambiguous("LoneLineFeedAfterALoneCarriageReturn", "URL=file://{F}\rA=1\nB\r\n",
+                  AmbiguityKind::kLoneLineFeed, 2),
+        Ambiguous("LoneLineFeedAtTheEnd", "URL=file://{F}\r\n\n", AmbiguityKind::kLoneLineFeed, 2),
+        Accepted("CarriageReturnLineFeedTwin", ";note\r\nURL=file://{F}\r\n"),
+        Elsewhere("TheCommentedAddressInTheTwin", ";note\r\nURL=file://\\\\evil\\x\\\r\n"),
         // Tarnwick skips the line, Windows' reader reads it.
-        FileCase{"LineOverTheBound",
-                 "URL=file://{F}\r\n" + kOverTheBound + "\r\nServerFileName=a.exe\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kLineOverTheBound, 2},
-        FileCase{"LastLineOverTheBound", "URL=file://{F}\r\n" + kOverTheBound, Verdict::kAmbiguous,
-                 AmbiguityKind::kLineOverTheBound, 2},
-        FileCase{"LineOverTheBoundOfLinesJoinedByLoneCarriageReturns",
-                 "URL=file://{F}\r\n" + kAtTheBound.substr(1) + "\r" + "xx\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kLineOverTheBound, 2},
-        FileCase{"LineAtTheBound",
-                 "URL=file://{F}\r\n" + kAtTheBound + "\r\nServerFileName=a.exe\r\n",
-                 Verdict::kAccepted},
-        FileCase{"LastLineAtTheBoundEndingInACarriageReturn",
-                 "URL=file://{F}\r\n" + kAtTheBound + "\r", Verdict::kAccepted},
+        Ambiguous("LineOverTheBound",
+                  "URL=file://{F}\r\n" + kOverTheBound + "\r\nServerFileName=a.exe\r\n",
+                  AmbiguityKind::kLineOverTheBound, 2),
+        Ambiguous("LastLineOverTheBound", "URL=file://{F}\r\n" + kOverTheBound,
+                  AmbiguityKind::kLineOverTheBound, 2),
+        Ambiguous("LineOverTheBoundOfLinesJoinedByLoneCarriageReturns",
+                  "URL=file://{F}\r\n" + kAtTheBound.substr(1) + "\r" + "xx\r\n",
+                  AmbiguityKind::kLineOverTheBound, 2),
+        Accepted("LineAtTheBound",
+                 "URL=file://{F}\r\n" + kAtTheBound + "\r\nServerFileName=a.exe\r\n"),
+        Accepted("LastLineAtTheBoundEndingInACarriageReturn",
+                 "URL=file://{F}\r\n" + kAtTheBound + "\r"),
         // Tarnwick takes the last entry, Windows' reader the first.
-        FileCase{"TwoInstallerEntries",
-                 "[Update]\r\nServerFileName=setup.exe\r\nURL=file://{F}\r\nServerFileName="
-                 "evil.exe\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kSeveralInstallerEntries, 4, 2},
-        FileCase{"AnIndentedSecondEntry",
-                 "URL=file://{F}\r\n\t serverfilename = evil.exe\r\nServerFileName=a.exe\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kSeveralInstallerEntries, 3, 2},
-        FileCase{"OneInstallerEntry",
+        Ambiguous("TwoInstallerEntries",
+                  "[Update]\r\nServerFileName=setup.exe\r\nURL=file://{F}\r\n"
+                  "ServerFileName=evil.exe\r\n",
+                  AmbiguityKind::kSeveralInstallerEntries, 4, 2),
+        Ambiguous("AnIndentedSecondEntry",
+                  "URL=file://{F}\r\n\t serverfilename = evil.exe\r\nServerFileName=a.exe\r\n",
+                  AmbiguityKind::kSeveralInstallerEntries, 3, 2),
+        Accepted("OneInstallerEntry",
                  "[Update]\r\nServerFileName=setup.exe\r\nURL=file://{F}\r\n"
-                 "; ServerFileName=evil.exe\r\nMyServerFileName=x\r\n",
-                 Verdict::kAccepted},
+                 "; ServerFileName=evil.exe\r\nMyServerFileName=x\r\n"),
         // Windows' reader drops the blanks around "=" and names another file than Tarnwick.
-        FileCase{"BlanksAroundTheEntrysSign", "URL=file://{F}\r\nServerFileName = a.exe\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kInstallerEntryReadOtherwise, 2},
-        FileCase{"ABlankAfterTheEntrysSign", "ServerFileName=\" a.exe\"\r\nURL=file://{F}\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kInstallerEntryReadOtherwise, 1},
-        FileCase{"AnotherSeparator", "ServerFileName:a.exe\r\nURL=file://{F}\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kInstallerEntryReadOtherwise, 1},
-        FileCase{"AQuotedEntry", "ServerFileName=\"a b.exe\"  \r\nURL=file://{F}\r\n",
-                 Verdict::kAccepted},
-        FileCase{"TheEntrysNameAlone", "ServerFileName\r\nURL=file://{F}\r\n", Verdict::kAccepted},
+        Ambiguous("BlanksAroundTheEntrysSign", "URL=file://{F}\r\nServerFileName = a.exe\r\n",
+                  AmbiguityKind::kInstallerEntryReadOtherwise, 2),
+        Ambiguous("ABlankAfterTheEntrysSign", "ServerFileName=\" a.exe\"\r\nURL=file://{F}\r\n",
+                  AmbiguityKind::kInstallerEntryReadOtherwise, 1),
+        Ambiguous("AnotherSeparator", "ServerFileName:a.exe\r\nURL=file://{F}\r\n",
+                  AmbiguityKind::kInstallerEntryReadOtherwise, 1),
+        Accepted("AQuotedEntry", "ServerFileName=\"a b.exe\"  \r\nURL=file://{F}\r\n"),
+        Accepted("TheEntrysNameAlone", "ServerFileName\r\nURL=file://{F}\r\n"),
         // A reader that ends lines at LF alone reads the two lines as one, without the comment.
-        FileCase{"AddressAcrossALoneCarriageReturn",
-                 "URL=file://{F}\r\nMirror=http://upd.example/\r;file://\\\\evil\\x\\\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kAddressAcrossLineEnd, 2, 0,
-                 L"file://\\\\evil\\x\\"},
-        FileCase{"AnAddressRunOnPastALoneCarriageReturn", "URL=file://{F}\rDir=..\\..\\evil\\\r\n",
-                 Verdict::kAmbiguous, AmbiguityKind::kAddressAcrossLineEnd, 1, 0,
-                 L"file://{F}\rDir=..\\..\\evil\\"},
-        FileCase{"TheCommentOnItsOwnLine",
-                 "URL=file://{F}\r\nMirror=http://upd.example/\r\n;file://\\\\evil\\x\\\r\n",
-                 Verdict::kAccepted},
-        FileCase{"ALoneCarriageReturnBeforeTheAddress", "A=1\rURL=file://{F}\r\n",
-                 Verdict::kAccepted},
-        FileCase{"NoLineEndAtTheEnd", "[Update]\r\nURL=file://{F}", Verdict::kAccepted}),
+        Ambiguous("AddressAcrossALoneCarriageReturn",
+                  "URL=file://{F}\r\nMirror=http://upd.example/\r;file://\\\\evil\\x\\\r\n",
+                  AmbiguityKind::kAddressAcrossLineEnd, 2, 0, L"file://\\\\evil\\x\\"),
+        Ambiguous("AnAddressRunOnPastALoneCarriageReturn", "URL=file://{F}\rDir=..\\..\\evil\\\r\n",
+                  AmbiguityKind::kAddressAcrossLineEnd, 1, 0, L"file://{F}\rDir=..\\..\\evil\\"),
+        Accepted("TheCommentOnItsOwnLine",
+                 "URL=file://{F}\r\nMirror=http://upd.example/\r\n;file://\\\\evil\\x\\\r\n"),
+        Accepted("ALoneCarriageReturnBeforeTheAddress", "A=1\rURL=file://{F}\r\n"),
+        Accepted("NoLineEndAtTheEnd", "[Update]\r\nURL=file://{F}")),
     CaseName());
 
 // The first of two refusals in the file is the one given: reading stops there.
