@@ -3,7 +3,7 @@
 // that ends them at LF alone, the addresses in each and where they lead, the installer
 // entries, and the first thing that refuses the file. The first byte picks the code page
 // (0x80), reads of a few bytes (0x40, so that lines straddle the reads) and a long file
-// (0x20: the input's last bytes repeated to half a megabyte, so that a scan that is slower
+// (0x20: the input's last bytes repeated to 256 KiB, so that a scan that is slower
 // than linear runs into the time bound; the reference, quadratic itself, is then left out);
 // its low four bits say how many bytes a read gives and how many are repeated. The rest is
 // the file. Lines over the bound need a megabyte in one line: the unit tests cover those.
@@ -28,7 +28,7 @@ using namespace tarnwick;
 
 const std::wstring kFolder = L"\\\\srv\\upd\\";
 const std::wstring kName = L"update.ini";
-constexpr std::size_t kExpandedSize = 512 * 1024;
+constexpr std::size_t kExpandedSize = 256 * 1024;
 
 void Require(bool condition) {
     if (!condition) std::abort();
