@@ -6,6 +6,7 @@
 
 #include "platform/code_page.h"
 #include "platform/windows_path.h"
+#include "server/byte_search.h"
 #include "server/crlf_line_reader.h"
 #include "server/file_address.h"
 #include "server/installer_entry.h"
@@ -13,8 +14,9 @@
 namespace tarnwick {
 namespace {
 
-// Judges where addresses lead. A file may name the same spelling of a folder on every one
-// of its lines: each spelling that needs a look at the file system gets one.
+// Judges where addresses lead. A file may name the same address on every one of its lines:
+// each is resolved once (up to a bound on what is kept), and each spelling of a folder that
+// needs a look at the file system gets one.
 class AddressJudge {
   public:
     AddressJudge(FileSystem& files, const std::wstring& folder) : files_(files), folder_(folder) {}
@@ -22,6 +24,19 @@ class AddressJudge {
     // The folder that `address` leads into, as the address spells it once resolved, when that
     // is the folder: the same name, or another spelling of the same folder (by identity).
     std::optional<std::wstring> FolderReachedBy(std::wstring_view address) {
+        const std::wstring key(address);
+        const auto known = reached_.find(key);
+        if (known != reached_.end()) return known->second;
+        auto reached = Judge(address);
+        if (reached_.size() >= kMostKeptAddresses) reached_.clear();
+        reached_.emplace(key, reached);
+        return reached;
+    }
+
+  private:
+    static constexpr std::size_t kMostKeptAddresses = 4096;
+
+    std::optional<std::wstring> Judge(std::wstring_view address) {
         const auto resolved = ResolveFileAddress(address);
         // A path without a drive or server leads wherever the reader happens to stand.
         if (!resolved || !files_.IsFullPath(*resolved)) return std::nullopt;
@@ -35,7 +50,6 @@ class AddressJudge {
         return std::nullopt;
     }
 
-  private:
     bool IsSameFolder(const std::wstring& candidate) {
         const auto known = sameFolder_.find(candidate);
         if (known != sameFolder_.end()) return known->second;
@@ -48,7 +62,14 @@ class AddressJudge {
     FileSystem& files_;
     const std::wstring& folder_;
     std::unordered_map<std::wstring, bool> sameFolder_;
+    std::unordered_map<std::wstring, std::optional<std::wstring>> reached_;
 };
+
+// Every code page writes ASCII as single bytes, so a line without "://" in its bytes holds no
+// address, and need not be decoded.
+bool MayHoldAddress(std::string_view bytes) {
+    return FindBytes(bytes, "://") != std::string_view::npos;
+}
 
 std::size_t CountOf(std::string_view text, char wanted) {
     std::size_t count = 0;
@@ -116,7 +137,7 @@ class PublishedConfigReader {
         }
         // A CR at the very end of the file ends its last line; no line follows it.
         if ((start < text.size() || ended) && !TakeTarnwickLine(text.substr(start))) return false;
-        if (start == 0) return true;
+        if (start == 0 || !MayHoldAddress(text)) return true;
         const std::wstring whole = DecodeText(codePage_, text);
         for (const std::wstring_view address : FileAddressesIn(whole)) {
             if (!judge_.FolderReachedBy(address)) {
@@ -146,6 +167,7 @@ class PublishedConfigReader {
             }
             config_.installerName = std::move(*value);
         }
+        if (!MayHoldAddress(line)) return true;
         const std::wstring decoded = DecodeText(codePage_, line);
         for (const std::wstring_view address : FileAddressesIn(decoded)) {
             auto reached = judge_.FolderReachedBy(address);
