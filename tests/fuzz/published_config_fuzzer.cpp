@@ -7,6 +7,7 @@
 // than linear runs into the time bound; the reference, quadratic itself, is then left out);
 // its low four bits say how many bytes a read gives and how many are repeated. The rest is
 // the file. Lines over the bound need a megabyte in one line: the unit tests cover those.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // Fuzzes the reader of an installer's version resource: whatever the file holds, it reads
 // only inside the file, returns, and gives either nothing or a version "a.b.c.d" of 16-bit
 // numbers. The seeds are the unit tests' images of both kinds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
