@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks: natively the rewrite of 1, 10 and 100 MB configuration files against
-# sed; under Wine set-up of a 100 MB configuration file and the extract command's copy of a
+# sed, and connect's judgement of generated published files (long runs of blanks, many
+# addresses on a line, many lines through a link, a line of 1 MiB, 100 MB); under Wine set-up of a 100 MB configuration file and the extract command's copy of a
 # 1 GiB installer (into an empty folder and over an earlier copy) against "cmd /c copy", the
 # write probe against a bare create, close and delete, and status of a folder that holds a
 # 1 GiB installer (by size and time, against status without comparing; --verify against
@@ -16,6 +17,7 @@ scripts/install-deps.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench
 build/bench/bench/config_rewrite_benchmark
+build/bench/bench/published_config_benchmark
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target extract_copy_benchmark setup_config_benchmark \
     write_probe_benchmark status_benchmark trust_benchmark trust_installer

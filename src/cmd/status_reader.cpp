@@ -100,10 +100,10 @@ std::optional<bool> IsConfigCurrent(const Services& services, const std::wstring
     if (!current.ok() || !current.value()) return false;
     // A file rewritten from a shorter default URL matches the program folder's file as well,
     // and leads below the folder ("…\app/"): it counts only where it leads into the folder
-    // as connect judges it.
+    // as connect judges it, and one that another reader may read otherwise is never current.
     auto published = ReadPublishedConfig(services.files, folder, configName, services.codePage);
     return published.ok() && published.value().addressesOfFolder > 0 &&
-           published.value().otherAddress.empty();
+           published.value().otherAddress.empty() && !published.value().ambiguity;
 }
 
 // The versions and signatures of both installers and who may write the folder. The

@@ -56,6 +56,24 @@ inline constexpr wchar_t kOtherFolderMiddle[] =
 inline constexpr wchar_t kOtherFolderAfter[] =
     L"\"). Bitte geben Sie das Verzeichnis so an, wie es dort steht, oder veröffentlichen Sie "
     L"es erneut mit setup.";
+inline constexpr wchar_t kAmbiguousMiddle[] = L"\" ist nicht eindeutig: ";
+inline constexpr wchar_t kAmbiguousLine[] = L"Zeile ";
+inline constexpr wchar_t kLoneLineFeedAfter[] = L" enthält ein Zeilenende LF ohne CR";
+inline constexpr wchar_t kLineOverTheBoundAfter[] = L" ist länger als 1 MiB";
+inline constexpr wchar_t kSeveralEntriesBefore[] =
+    L"sie enthält mehr als einen Eintrag ServerFileName (Zeilen ";
+inline constexpr wchar_t kSeveralEntriesMiddle[] = L" und ";
+inline constexpr wchar_t kSeveralEntriesAfter[] = L")";
+inline constexpr wchar_t kEntryReadOtherwiseAfter[] =
+    L" enthält den Eintrag ServerFileName nicht genau in der Form ServerFileName=<Name> (ohne "
+    L"Leerzeichen um \"=\")";
+inline constexpr wchar_t kAddressAcrossLineEndBefore[] =
+    L"wo ein CR allein keine Zeile beendet, führt die Adresse \"";
+inline constexpr wchar_t kAddressAcrossLineEndMiddle[] = L"\" in Zeile ";
+inline constexpr wchar_t kAddressAcrossLineEndAfter[] = L" in ein anderes Verzeichnis";
+inline constexpr wchar_t kAmbiguousAfter[] =
+    L". Andere Programme, etwa der Updater der Anwendung, lesen sie anders als Tarnwick. Die "
+    L"Einstellungen wurden nicht geändert.";
 inline constexpr wchar_t kInvalidSignatureBefore[] = L"Die Signatur der Installationsdatei \"";
 inline constexpr wchar_t kInvalidSignatureMiddle[] = L"\" ist ungültig: ";
 inline constexpr wchar_t kNothingPublished[] = L". Es wurde nichts veröffentlicht.";

@@ -38,6 +38,26 @@ CommandOutcome Unreadable(FileSystem& files, const std::wstring& folder, const s
                    error.description + L".");
 }
 
+// What another reader may read otherwise than Tarnwick, in words.
+std::wstring AmbiguityText(const Ambiguity& ambiguity) {
+    const std::wstring line = std::to_wstring(ambiguity.line);
+    switch (ambiguity.kind) {
+        case AmbiguityKind::kLoneLineFeed:
+            return texts::kAmbiguousLine + line + texts::kLoneLineFeedAfter;
+        case AmbiguityKind::kLineOverTheBound:
+            return texts::kAmbiguousLine + line + texts::kLineOverTheBoundAfter;
+        case AmbiguityKind::kSeveralInstallerEntries:
+            return texts::kSeveralEntriesBefore + std::to_wstring(ambiguity.earlierLine) +
+                   texts::kSeveralEntriesMiddle + line + texts::kSeveralEntriesAfter;
+        case AmbiguityKind::kInstallerEntryReadOtherwise:
+            return texts::kAmbiguousLine + line + texts::kEntryReadOtherwiseAfter;
+        case AmbiguityKind::kAddressAcrossLineEnd:
+            return texts::kAddressAcrossLineEndBefore + PrintableName(ambiguity.address) +
+                   texts::kAddressAcrossLineEndMiddle + line + texts::kAddressAcrossLineEndAfter;
+    }
+    return std::wstring();
+}
+
 // The installer the published configuration names lies beside it as a regular file.
 Status CheckPublishedInstaller(const CommandContext& context, const std::wstring& name) {
     if (name.empty()) return NoInstaller();
@@ -90,6 +110,10 @@ CommandOutcome ConnectToLocalServer(const CommandContext& context) {
     auto config = ReadPublishedConfig(context.files, context.updateFolder, name, context.codePage);
     if (!config.ok()) return Unreadable(context.files, context.updateFolder, name, config.error());
     const std::wstring configPath = context.updateFolder + name;
+    if (const auto& ambiguity = config.value().ambiguity) {
+        return Refused(texts::kConfigUnreadableBefore + configPath + texts::kAmbiguousMiddle +
+                       AmbiguityText(*ambiguity) + texts::kAmbiguousAfter);
+    }
     if (!config.value().otherAddress.empty()) {
         return Refused(texts::kConfigUnreadableBefore + configPath + texts::kOtherFolderMiddle +
                        PrintableName(config.value().otherAddress) + texts::kOtherFolderAfter);

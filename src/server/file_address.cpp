@@ -33,19 +33,42 @@ bool IsAsciiLetter(wchar_t character) {
     return lower >= L'a' && lower <= L'z';
 }
 
-// Where the next address of any scheme ("http://", "file://") begins after a blank or tab
-// at or after `from`: no path can go on past it, as a ":" cannot stand in a name. npos when
-// none does.
-std::size_t FindFollowingAddress(std::wstring_view line, std::size_t from) {
-    for (std::size_t blank = line.find_first_of(kBlanks, from); blank != std::wstring_view::npos;
-         blank = line.find_first_of(kBlanks, blank + 1)) {
-        std::size_t at = line.find_first_not_of(kBlanks, blank);
-        const std::size_t schemeStart = at;
-        while (at < line.size() && IsAsciiLetter(line[at])) ++at;
-        if (at - schemeStart >= 2 && line.substr(at, 3) == L"://") return blank;
+// The addresses of any scheme ("http://", "file://") that begin after blanks or tabs, met in
+// order along a line: no path can go on past one, as a ":" cannot stand in a name. Each
+// part of the line is looked at once, however often it is asked.
+class FollowingAddresses {
+  public:
+    explicit FollowingAddresses(std::wstring_view line) : line_(line) { FindNext(0); }
+
+    // Where the blanks before the first such address that begins after `at` begin; the line's
+    // size when none does. `at` never decreases from one call to the next.
+    std::size_t BlanksAfter(std::size_t at) {
+        while (start_ <= at) FindNext(start_);
+        return blanks_;
     }
-    return std::wstring_view::npos;
-}
+
+  private:
+    void FindNext(std::size_t from) {
+        for (std::size_t blank = line_.find_first_of(kBlanks, from);
+             blank != std::wstring_view::npos; blank = line_.find_first_of(kBlanks, blank)) {
+            const std::size_t start = line_.find_first_not_of(kBlanks, blank);
+            if (start == std::wstring_view::npos) break;
+            std::size_t end = start;
+            while (end < line_.size() && IsAsciiLetter(line_[end])) ++end;
+            if (end - start >= 2 && line_.substr(end, 3) == L"://") {
+                blanks_ = blank;
+                start_ = start;
+                return;
+            }
+            blank = end;
+        }
+        blanks_ = start_ = line_.size();
+    }
+
+    std::wstring_view line_;
+    std::size_t blanks_ = 0;
+    std::size_t start_ = 0;
+};
 
 int HexValue(wchar_t digit) {
     if (digit >= L'0' && digit <= L'9') return digit - L'0';
@@ -76,22 +99,26 @@ std::wstring DecodeEscapes(std::wstring_view text) {
 
 }  // namespace
 
+// Every search runs forward from where the last one stopped, so that the whole line is read
+// a bounded number of times, however many addresses and blanks it holds.
 std::vector<std::wstring_view> FileAddressesIn(std::wstring_view line) {
     std::vector<std::wstring_view> addresses;
     const std::size_t first = line.find_first_not_of(kBlanks);
     if (first == std::wstring_view::npos || line[first] == L';' || line[first] == L'#') {
         return addresses;
     }
+    FollowingAddresses following(line);
     for (std::size_t at = FindScheme(line, first); at != std::wstring_view::npos;) {
         const wchar_t before = at > 0 ? line[at - 1] : L'\0';
         const bool quoted = before == L'"' || before == L'\'';
-        const std::size_t closing =
-            std::min(quoted ? line.find(before, at) : line.find_first_of(L"\"<", at), line.size());
-        const std::size_t end = std::min(closing, FindFollowingAddress(line, at));
+        const std::size_t next = following.BlanksAfter(at);
+        const std::wstring_view span = line.substr(at, next - at);
+        const std::size_t closing = quoted ? span.find(before) : span.find_first_of(L"\"<");
+        const std::size_t end = closing != std::wstring_view::npos ? at + closing : next;
         const std::wstring_view address = line.substr(at, end - at);
         addresses.push_back(address.substr(0, address.find_last_not_of(kBlanks) + 1));
-        at = end == line.size() ? std::wstring_view::npos
-                                : FindScheme(line, end == closing ? end + 1 : end);
+        if (end == line.size()) break;
+        at = FindScheme(line, closing != std::wstring_view::npos ? end + 1 : end);
     }
     return addresses;
 }

@@ -25,6 +25,11 @@ bool StartsWithInstallerEntryName(std::string_view line) {
         [](char expected, char actual) { return LowerAscii(expected) == LowerAscii(actual); });
 }
 
+bool MayBeTakenAsInstallerEntry(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && StartsWithInstallerEntryName(line.substr(first));
+}
+
 std::optional<std::wstring> InstallerEntryValue(std::string_view line, unsigned codePage,
                                                 const CodePageLayout& layout) {
     // A line too long to be judged is no entry, wherever it is read.

@@ -15,6 +15,10 @@ namespace tarnwick {
 // Whether `line` starts with the entry's name: the cheap first test of an installer entry.
 bool StartsWithInstallerEntryName(std::string_view line);
 
+// Whether a reader of INI files may take `line` as the entry: one that drops blanks and tabs
+// before a name, as Windows' own reader does, sees the entry's name first.
+bool MayBeTakenAsInstallerEntry(std::string_view line);
+
 // The entry's value when `line` (bytes in the given code page) is an installer entry.
 std::optional<std::wstring> InstallerEntryValue(std::string_view line, unsigned codePage,
                                                 const CodePageLayout& layout);

@@ -4,36 +4,14 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/code_page.h"
-#include "platform/windows_path.h"
 #include "server/byte_search.h"
 #include "server/config_rewrite.h"
-#include "server/file_address.h"
-#include "server/installer_entry.h"
 #include "server/line_reader.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr std::size_t kCompareBlock = 1024 * 1024;
-
-// The folder that `address` leads into, as the address spells it once resolved, when that is
-// `folder`: the same name, or another spelling of the same folder (found by identity).
-std::optional<std::wstring> FolderReachedBy(FileSystem& files, std::wstring_view address,
-                                            const std::wstring& folder) {
-    const auto resolved = ResolveFileAddress(address);
-    // A path without a drive or server leads wherever the reader happens to stand.
-    if (!resolved || !files.IsFullPath(*resolved)) return std::nullopt;
-    const std::vector<std::wstring> candidates = FoldersOfAddress(*resolved);
-    for (const std::wstring& candidate : candidates) {
-        if (IsSameFileName(candidate, folder)) return candidate;
-    }
-    for (const std::wstring& candidate : candidates) {
-        auto same = files.IsSameFolder(candidate, folder);
-        if (same.ok() && same.value()) return candidate;
-    }
-    return std::nullopt;
-}
 
 // Reads until `buffer` holds `wanted` bytes or the file ends; returns how many it holds.
 Result<std::size_t> ReadFully(InputFile& file, char* buffer, std::size_t wanted) {
@@ -137,33 +115,6 @@ Result<std::optional<std::string>> ReplacedText(InputFile& source, InputFile& pu
 }
 
 }  // namespace
-
-Result<PublishedConfig> ReadPublishedConfig(FileSystem& files, const std::wstring& folder,
-                                            const std::wstring& configName, unsigned codePage) {
-    const auto layout = LayoutOfCodePage(codePage);
-    if (!layout) return SystemError(win32_error::kInvalidParameter);
-    auto file = files.OpenForReading(folder + configName);
-    if (!file.ok()) return file.error();
-    PublishedConfig config;
-    LineReader reader(*file.value());
-    std::string line;
-    for (;;) {
-        auto more = reader.Next(line);
-        if (!more.ok()) return more.error();
-        if (!more.value()) return config;
-        if (auto value = InstallerEntryValue(line, codePage, *layout)) {
-            config.installerName = std::move(*value);
-        }
-        const std::wstring text = DecodeText(codePage, line);
-        for (const std::wstring_view address : FileAddressesIn(text)) {
-            if (auto reached = FolderReachedBy(files, address, folder)) {
-                if (config.addressesOfFolder++ == 0) config.folderAsWritten = std::move(*reached);
-            } else if (config.otherAddress.empty()) {
-                config.otherAddress = address;
-            }
-        }
-    }
-}
 
 Result<bool> IsCurrentRewrite(FileSystem& files, const std::wstring& source,
                               const std::wstring& published, const std::wstring& folder,

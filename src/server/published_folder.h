@@ -1,30 +1,15 @@
 // What a folder that set-up published holds, judged by a reader: which folder its
-// configuration file was written for, whether that file is what set-up would write now, and
-// whether its installer is the program folder's.
+// configuration file was written for (published_config.h), whether that file is what set-up
+// would write now, and whether its installer is the program folder's.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "platform/file_system.h"
+#include "server/published_config.h"
 
 namespace tarnwick {
-
-// What the configuration file in a published folder says.
-struct PublishedConfig {
-    std::size_t addressesOfFolder = 0;  // "file://" addresses that lead into the folder
-    std::wstring folderAsWritten;       // the folder as the first of them spells it, resolved
-    std::wstring otherAddress;          // the first "file://" address that does not; or empty
-    std::wstring installerName;         // the value of the last installer entry; or empty
-};
-
-// Reads `folder` + `configName` (`folder` a full path ending in "\"). The "file://" addresses
-// outside comment lines are resolved as Windows resolves a path (see file_address.h); one
-// leads into the folder when it names the folder or a file in it, by name as Windows
-// compares names or, spelled otherwise, as the same folder by identity. A folder below it
-// is elsewhere, as is an address without a drive or server.
-Result<PublishedConfig> ReadPublishedConfig(FileSystem& files, const std::wstring& folder,
-                                            const std::wstring& configName, unsigned codePage);
 
 // Whether `published` is exactly what set-up would write now from `source` for `folder`.
 // The default URL that set-up replaced is not known here: it is taken from the first line

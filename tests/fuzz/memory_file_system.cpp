@@ -1,7 +1,6 @@
 #include "fuzz/memory_file_system.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "support/memory_file.h"
 
@@ -41,9 +40,7 @@ std::wstring Folded(std::wstring path) {
 Result<std::unique_ptr<InputFile>> MemoryFileSystem::OpenForReading(const std::wstring& path) {
     const auto file = files.find(path);
     if (file == files.end()) return SystemError(win32_error::kFileNotFound);
-    // The whole file in one read, as the system's file layer gives a small file.
-    return std::unique_ptr<InputFile>(
-        new testing::MemoryInputFile(file->second, std::numeric_limits<std::size_t>::max()));
+    return std::unique_ptr<InputFile>(new testing::MemoryInputFile(file->second, readPiece));
 }
 
 Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateNewFile(const std::wstring& path) {

@@ -1,6 +1,7 @@
 // A file system in memory for the fuzzer: fast, and nothing touches the disk.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@ namespace tarnwick::fuzz {
 class MemoryFileSystem final : public FileSystem {
   public:
     std::map<std::wstring, std::string> files;
+    // The most bytes one read gives: by default the whole file, as the system's file layer
+    // gives a small file; fewer make lines straddle the reads.
+    std::size_t readPiece = std::numeric_limits<std::size_t>::max();
 
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
     Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override {
