@@ -193,8 +193,16 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     const std::wstring configPath = context.updateFolder + context.updateConfigFile;
 
     const std::wstring& name = config.value().installerName;
+    // From here on every failure is one of the installer's copy, the stage the run shows:
+    // the configuration file waits, staged, until the installer is complete beside it. A
+    // folder that vanished meanwhile (a drive that went away) is named.
+    stage = texts::kStageInstallerCopy;
+    const auto failedNamingFolder = [&context, &stage](const Error& error) {
+        return SetupFailed(NamingWhatIsMissing(context.files, error, {context.updateFolder}),
+                           stage);
+    };
     if (auto failure = EnterStage(context, RunStage::kCopyingInstaller)) {
-        return SetupFailed(*failure, texts::kStageInstallerCopy);
+        return SetupFailed(*failure, stage);
     }
     auto installer = name.empty() ? Result<StagedFile>(NoInstaller())
                                   : StageCopy(context.files, context.programFolder + name,
@@ -203,32 +211,31 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
         return SetupFailed(
             NamingWhatIsMissing(context.files, installer.error(),
                                 {context.programFolder + name, context.updateFolder}),
-            texts::kStageInstallerCopy);
+            stage);
     }
     // Readers of the earlier pair are waited for before either file is replaced, so that a
     // reader who holds the installer until the wait ends leaves the earlier pair whole.
     if (auto failure = WaitUntilReplaceable(context.files, context.updateFolder + name,
                                             context.inUseWaiting)) {
-        return SetupFailed(*failure, texts::kStageInstallerCopy);
+        return failedNamingFolder(*failure);
     }
     // Both files take on their earlier files' access rules before either takes its name: a
     // file system that cannot keep them leaves the earlier pair standing.
     if (auto failure = config.value().file.TakeAccessOf(configPath)) {
-        return SetupFailed(*failure, stage);
+        return failedNamingFolder(*failure);
     }
     if (auto failure = installer.value().TakeAccessOf(context.updateFolder + name)) {
-        return SetupFailed(*failure, texts::kStageInstallerCopy);
+        return failedNamingFolder(*failure);
     }
     if (auto failure = EnterStage(context, RunStage::kFinishing)) {
-        return SetupFailed(*failure, texts::kStageInstallerCopy);
+        return SetupFailed(*failure, stage);
     }
     if (auto failure = config.value().file.MoveTo(configPath, context.inUseWaiting)) {
-        return SetupFailed(*failure, stage);
+        return failedNamingFolder(*failure);
     }
-    stage = texts::kStageInstallerCopy;
     if (auto failure =
             installer.value().MoveTo(context.updateFolder + name, context.inUseWaiting)) {
-        return SetupFailed(*failure, stage);
+        return failedNamingFolder(*failure);
     }
     if (auto failure = context.settings.WriteSetting(
             texts::kSettingsSection, texts::kLocalUpdateUrlKey, context.updateFolder)) {
