@@ -132,7 +132,9 @@ TEST_F(LoadedLibrariesTest, ASignedInstallerLoadsTheSignatureCheck) {
         std::vector<std::wstring> arguments;
         std::vector<const wchar_t*> loaded;
     } runs[] = {
-        {"status", Status({L"--json"}), {L"crypt32.dll", L"imagehlp.dll"}},
+        {"status",
+         Status({L"--json", L"--config=" + target_.Path() + kConfigName}),
+         {L"crypt32.dll", L"imagehlp.dll"}},
         {"connect", Connect(), {L"wintrust.dll", L"crypt32.dll", L"imagehlp.dll"}},
     };
     for (const auto& test : runs) {

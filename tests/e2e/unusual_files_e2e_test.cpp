@@ -143,14 +143,15 @@ TEST_F(UnusualFilesTest, ADriveThatGoesAwayDuringTheInstallersCopyIsNamed) {
     const std::wstring drives = UnixPath(L"C:\\");
     ASSERT_NE(drives.find(L"/c:/"), std::wstring::npos) << Utf8(drives);
     std::wstring letter;
-    for (const wchar_t* candidate : {L"P", L"Q", L"R", L"S", L"T", L"U", L"V", L"W"}) {
-        if (GetDriveTypeW((std::wstring(candidate) + L":\\").c_str()) == DRIVE_NO_ROOT_DIR) {
-            letter = candidate;
+    for (const wchar_t candidate : std::wstring(L"pqrstuvw")) {
+        if (GetDriveTypeW((std::wstring(1, candidate) + L":\\").c_str()) == DRIVE_NO_ROOT_DIR) {
+            letter = std::wstring(1, candidate);
             break;
         }
     }
     ASSERT_FALSE(letter.empty()) << "no free drive letter";
-    const std::wstring link = drives.substr(0, drives.rfind(L"/c:/") + 1) + letter;
+    // Wine's drives are the links "dosdevices/<letter>:" of its prefix.
+    const std::wstring link = drives.substr(0, drives.rfind(L"/c:/") + 1) + letter + L":";
     const std::wstring drive = letter + L":\\";
     const testing::TempFolder target(*slow);
     ASSERT_TRUE(RunUnix(L"\\bin\\ln", {L"-s", UnixPath(target.Path()), link}, [&] {
