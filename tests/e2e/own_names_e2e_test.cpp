@@ -429,8 +429,9 @@ TEST_F(OwnNamesTest, AReplacementNeverWidensTheEarlierFilesAccess) {
             EXPECT_EQ(target_.Read(kInstallerName), kInstallerBytes) << test.name;
         } else {
             const std::wstring refusal = AccessNotKept(test.refused);
-            // Both files take on the earlier rules after the installer's copy, in its step.
-            const std::wstring stage = L" (Kopieren der Update-Datei).";
+            const std::wstring stage = test.refused == std::wstring(kConfigName)
+                                           ? L" (Kopieren der Konfigurationsdatei)."
+                                           : L" (Kopieren der Update-Datei).";
             EXPECT_EQ(run.exitCode, 1) << test.name;
             EXPECT_EQ(run.output, "") << test.name;
             EXPECT_EQ(run.errors,
@@ -473,7 +474,7 @@ TEST_F(OwnNamesTest, TheWindowsSetUpNeverWidensTheEarlierFilesAccess) {
     ASSERT_TRUE(process->WaitForEnabled(kCmdSetup, true));
     process->Click(kCmdSetup);
     EXPECT_EQ(process->ExpectMessageBox().text,
-              AccessNotKept(kConfigName) + L" (Kopieren der Update-Datei).");
+              AccessNotKept(kConfigName) + L" (Kopieren der Konfigurationsdatei).");
     if (!process->HasEnded()) process->Click(kCmdCancel);
     EXPECT_EQ(process->WaitForExit(), 0);
     EXPECT_EQ(target_.Listing(), L"DemoSetup.exe DemoUpdate.ini");

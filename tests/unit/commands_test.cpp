@@ -493,10 +493,9 @@ TEST_F(CommandsTest, AReplacementThatCannotKeepTheEarlierAccessRulesPublishesNot
         std::wstring before;
         std::wstring after;
     };
-    // Set-up hands the earlier rules on after the installer's copy, in that step.
     const std::vector<Case> cases = {
         {"set-up, configuration file", SetUpLocalServer, Operation::kAccess, 1, kConfig, L"",
-         kStageInstaller},
+         kStageConfig},
         {"set-up, installer", SetUpLocalServer, Operation::kAccess, 2, kInstaller, L"",
          kStageInstaller},
         {"extract", ExtractInstaller, Operation::kMove, 1, kInstaller,

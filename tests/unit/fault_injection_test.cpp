@@ -149,9 +149,9 @@ void FailEachOperation(Command command, const std::string& name, const RunResult
 TEST(FaultInjectionTest, SetUpSurvivesAFailureOfEveryOperation) {
     const RunResult clean = FaultRun().Execute(SetUpLocalServer, 0);
     ASSERT_TRUE(clean.outcome.succeeded);
-    // Both files are staged before either is moved: the configuration file's writing is its
-    // stage; the installer's temporary file (the second file created) begins the installer's
-    // stage, which lasts to the end, the configuration file's access rules and move included.
+    // Both files are staged before either is moved: the configuration file's writing, its
+    // taking on the earlier file's access rules and its move are its stage; the installer's
+    // temporary file (the second file created) begins the installer's stage.
     const int configAccess = FirstIndexOf(clean.history, Operation::kAccess);
     const int configMoved = FirstIndexOf(clean.history, Operation::kMove);
     const int installerStaged = NthIndexOf(clean.history, Operation::kCreate, 2);
@@ -164,7 +164,7 @@ TEST(FaultInjectionTest, SetUpSurvivesAFailureOfEveryOperation) {
         SetUpLocalServer, "set-up", clean,
         [&](int k, const RunResult& run, const FaultRun& fixture, const std::string& context) {
             EXPECT_FALSE(run.outcome.succeeded) << context;
-            const bool configStage = k < installerStaged;
+            const bool configStage = k < installerStaged || k == configAccess || k == configMoved;
             const wchar_t* stage = configStage ? L" (Kopieren der Konfigurationsdatei)."
                                                : L" (Kopieren der Update-Datei).";
             EXPECT_EQ(run.outcome.message, reason + stage) << context;
