@@ -13,6 +13,7 @@
 #include "server/command_texts.h"
 #include "server/commands.h"
 #include "server/name_checks.h"
+#include "server/printable_name.h"
 #include "server/same_folder.h"
 #include "server/shared_folder.h"
 #include "server/staged_file.h"
@@ -225,10 +226,18 @@ Result<PublishedConfigFile> ResolvePublishedConfig(FileSystem& files,
     std::wstring path = full.value();
     path.pop_back();  // the "\" that NormalizeFolder appended
     // A full path always holds a "\\"; the name after the last one is checked as the commands
-    // check the configuration file's name.
+    // check the configuration file's name. The refusal quotes what was typed: the name where
+    // the argument ends with it, else the whole argument (a root such as "\" resolves to "Z:",
+    // which nobody typed).
     const std::size_t nameStart = path.find_last_of(L'\\') + 1;
     const std::wstring name = path.substr(nameStart);
-    if (auto failure = CheckConfigName(name)) return *failure;
+    if (auto failure = CheckConfigName(name)) {
+        const bool typed = !name.empty() && argument.size() >= name.size() &&
+                           argument.compare(argument.size() - name.size(), name.size(), name) == 0;
+        if (typed) return *failure;
+        return Error{failure->code, texts::kInvalidConfigNameBefore + PrintableName(argument) +
+                                        texts::kQuotedNameAfter};
+    }
     return PublishedConfigFile{path.substr(0, nameStart), name};
 }
 

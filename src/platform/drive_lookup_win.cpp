@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/drive_lookup.h"
+#include "platform/system_library_win.h"
 
 namespace tarnwick {
 namespace {
@@ -31,12 +32,16 @@ class WindowsDriveLookup final : public DriveLookup {
         }
     }
 
+    // Only a folder on a network drive is looked up, so only then is mpr loaded.
     std::optional<std::wstring> UniversalName(const std::wstring& folder) override {
+        const auto getUniversalName =
+            TARNWICK_SYSTEM_FUNCTION(system_libraries::Mpr(), WNetGetUniversalNameW);
+        if (getUniversalName == nullptr) return std::nullopt;
         std::vector<unsigned char> buffer(sizeof(UNIVERSAL_NAME_INFOW) + 1024);
         for (int attempt = 0; attempt < 2; ++attempt) {
             DWORD size = static_cast<DWORD>(buffer.size());
-            const DWORD result = WNetGetUniversalNameW(folder.c_str(), UNIVERSAL_NAME_INFO_LEVEL,
-                                                       buffer.data(), &size);
+            const DWORD result =
+                getUniversalName(folder.c_str(), UNIVERSAL_NAME_INFO_LEVEL, buffer.data(), &size);
             if (result == NO_ERROR) {
                 const auto* info = reinterpret_cast<const UNIVERSAL_NAME_INFOW*>(buffer.data());
                 if (info->lpUniversalName == nullptr) return std::nullopt;

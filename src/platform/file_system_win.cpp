@@ -381,6 +381,16 @@ Result<BY_HANDLE_FILE_INFORMATION> FolderIdentity(const std::wstring& folder) {
     return information;
 }
 
+// Whether what stands at `path` is a pipe or a device, no file on a disk. Under Wine a FIFO
+// or a Unix link to a device (/dev/zero) has no attributes (ERROR_INVALID_PARAMETER), yet
+// opens for a look at what it is.
+bool IsPipeOrDevice(const std::wstring& path) {
+    const UniqueFile file(
+        CreateFileW(ForCall(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return file && GetFileType(file.get()) != FILE_TYPE_DISK;
+}
+
 // Opens a regular file for reading, sharing it as `sharing` says.
 Result<std::unique_ptr<InputFile>> OpenRegularFile(const std::wstring& path, DWORD sharing) {
     UniqueFile file(CreateFileW(ForCall(path).c_str(), GENERIC_READ, sharing, nullptr,
@@ -422,6 +432,8 @@ class Win32FileSystem final : public FileSystem {
         UniqueFile input(CreateFileW(ForCall(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!input) return LastError();
+        // A pipe or a device put there since it was looked at would be copied without end.
+        if (auto failure = CheckRegularFile(input.get())) return failure;
         UniqueFile output(CreateFileW(ForCall(target).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -531,6 +543,7 @@ class Win32FileSystem final : public FileSystem {
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
                 return FileFacts{};
             }
+            if (IsPipeOrDevice(path)) return FileFacts{EntryKind::kOther, 0, 0};
             return SystemError(error);
         }
         if ((data.dwFileAttributes & kNotAFile) != 0) return FileFacts{EntryKind::kOther, 0, 0};

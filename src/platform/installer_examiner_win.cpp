@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "platform/certificate_table.h"
 #include "platform/installer_examiner.h"
+#include "platform/system_library_win.h"
 #include "platform/unique_handle_win.h"
 #include "platform/version_resource.h"
 #include "platform/windows_path.h"
@@ -15,22 +17,34 @@
 namespace tarnwick {
 namespace {
 
+// The signature check's libraries are loaded on the first call into them: a run that meets no
+// signed file never loads them. A handle below exists only after crypt32 loaded.
 struct CertStoreTraits {
     using Handle = HCERTSTORE;
     static Handle Invalid() { return nullptr; }
-    static void Close(Handle store) { ::CertCloseStore(store, 0); }
+    static void Close(Handle store) {
+        const auto close = TARNWICK_SYSTEM_FUNCTION(system_libraries::Crypt32(), CertCloseStore);
+        if (close != nullptr) close(store, 0);
+    }
 };
 
 struct CryptMessageTraits {
     using Handle = HCRYPTMSG;
     static Handle Invalid() { return nullptr; }
-    static void Close(Handle message) { ::CryptMsgClose(message); }
+    static void Close(Handle message) {
+        const auto close = TARNWICK_SYSTEM_FUNCTION(system_libraries::Crypt32(), CryptMsgClose);
+        if (close != nullptr) close(message);
+    }
 };
 
 struct CertificateTraits {
     using Handle = PCCERT_CONTEXT;
     static Handle Invalid() { return nullptr; }
-    static void Close(Handle certificate) { ::CertFreeCertificateContext(certificate); }
+    static void Close(Handle certificate) {
+        const auto close =
+            TARNWICK_SYSTEM_FUNCTION(system_libraries::Crypt32(), CertFreeCertificateContext);
+        if (close != nullptr) close(certificate);
+    }
 };
 
 using UniqueCertStore = UniqueAny<CertStoreTraits>;
@@ -65,14 +79,49 @@ bool ReadAtOffset(HANDLE file, std::uint64_t offset, void* buffer, std::size_t s
            read == size;
 }
 
+// The result the system gives a file without a signature, told from the file's headers
+// without loading the system's check; nothing where the file has a certificate table, or
+// where its headers cannot be read (a read that fails, not one that finds the file short),
+// so that only the system can tell.
+std::optional<std::uint32_t> UnsignedByItsHeaders(HANDLE file) {
+    bool readFailed = false;
+    const CertificateTable table =
+        FindCertificateTable([&](std::uint64_t offset, void* buffer, std::size_t size) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            DWORD read = 0;
+            if (size > MAXDWORD) return false;
+            if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, &at)) {
+                readFailed = GetLastError() != ERROR_HANDLE_EOF;
+                return false;
+            }
+            return read == size;
+        });
+    if (readFailed) return std::nullopt;
+    switch (table) {
+        case CertificateTable::kNoImage:
+            return trust_result::kSubjectFormUnknown;
+        case CertificateTable::kAbsent:
+            return trust_result::kNoSignature;
+        case CertificateTable::kPresent:
+            break;
+    }
+    return std::nullopt;
+}
+
 // The signature (PKCS #7 signed data) in the file's certificate table; empty without one.
 std::vector<BYTE> EmbeddedSignature(HANDLE file) {
+    if (UnsignedByItsHeaders(file)) return {};
+    const auto getCertificateData =
+        TARNWICK_SYSTEM_FUNCTION(system_libraries::Imagehlp(), ImageGetCertificateData);
+    if (getCertificateData == nullptr) return {};
     DWORD size = 0;
-    ImageGetCertificateData(file, 0, nullptr, &size);
+    getCertificateData(file, 0, nullptr, &size);
     if (size <= offsetof(WIN_CERTIFICATE, bCertificate) || size > kLargestSignature) return {};
     std::vector<BYTE> buffer(size);
     auto* certificate = reinterpret_cast<WIN_CERTIFICATE*>(buffer.data());
-    if (!ImageGetCertificateData(file, 0, certificate, &size) ||
+    if (!getCertificateData(file, 0, certificate, &size) ||
         certificate->wCertificateType != WIN_CERT_TYPE_PKCS_SIGNED_DATA ||
         certificate->dwLength > buffer.size() ||
         certificate->dwLength <= offsetof(WIN_CERTIFICATE, bCertificate)) {
@@ -83,16 +132,20 @@ std::vector<BYTE> EmbeddedSignature(HANDLE file) {
 
 // The certificate of the signature's first signer, found in the certificates it carries.
 UniqueCertificate SignerCertificate(HCERTSTORE store, HCRYPTMSG message, DWORD encoding) {
+    const SystemLibrary& crypt32 = system_libraries::Crypt32();
+    const auto getParameter = TARNWICK_SYSTEM_FUNCTION(crypt32, CryptMsgGetParam);
+    const auto findCertificate = TARNWICK_SYSTEM_FUNCTION(crypt32, CertFindCertificateInStore);
+    if (getParameter == nullptr || findCertificate == nullptr) return {};
     DWORD size = 0;
-    if (!CryptMsgGetParam(message, CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size)) return {};
+    if (!getParameter(message, CMSG_SIGNER_INFO_PARAM, 0, nullptr, &size)) return {};
     std::vector<BYTE> buffer(size);
-    if (!CryptMsgGetParam(message, CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) return {};
+    if (!getParameter(message, CMSG_SIGNER_INFO_PARAM, 0, buffer.data(), &size)) return {};
     const auto* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(buffer.data());
     CERT_INFO wanted{};
     wanted.Issuer = signer->Issuer;
     wanted.SerialNumber = signer->SerialNumber;
     return UniqueCertificate(
-        CertFindCertificateInStore(store, encoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
+        findCertificate(store, encoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
 }
 
 class WindowsInstallerExaminer final : public InstallerExaminer {
@@ -109,6 +162,10 @@ class WindowsInstallerExaminer final : public InstallerExaminer {
         const UniqueFile opened = OpenShared(path);
         if (!opened) return GetLastError();
         const std::wstring forCall = PathForFileCalls(path);
+        if (const auto result = UnsignedByItsHeaders(opened.get())) return *result;
+        const SystemLibrary& wintrust = system_libraries::Wintrust();
+        const auto verifyTrust = TARNWICK_SYSTEM_FUNCTION(wintrust, WinVerifyTrust);
+        if (verifyTrust == nullptr) return wintrust.MissingError();
         WINTRUST_FILE_INFO file{};
         file.cbStruct = sizeof(file);
         file.pcwszFilePath = forCall.c_str();
@@ -125,9 +182,9 @@ class WindowsInstallerExaminer final : public InstallerExaminer {
         // No window, as the system's own example does: WTD_UI_NONE already keeps every
         // dialog away, and Wine answers INVALID_HANDLE_VALUE by starting the desktop window
         // for this process, which costs a console program a good part of a second.
-        const LONG result = WinVerifyTrust(nullptr, &action, &data);
+        const LONG result = verifyTrust(nullptr, &action, &data);
         data.dwStateAction = WTD_STATEACTION_CLOSE;
-        WinVerifyTrust(nullptr, &action, &data);
+        verifyTrust(nullptr, &action, &data);
         return static_cast<std::uint32_t>(result);
     }
 
@@ -136,13 +193,17 @@ class WindowsInstallerExaminer final : public InstallerExaminer {
         if (!file) return std::nullopt;
         std::vector<BYTE> signature = EmbeddedSignature(file.get());
         if (signature.empty()) return std::nullopt;
+        const SystemLibrary& crypt32 = system_libraries::Crypt32();
+        const auto queryObject = TARNWICK_SYSTEM_FUNCTION(crypt32, CryptQueryObject);
+        const auto getNameString = TARNWICK_SYSTEM_FUNCTION(crypt32, CertGetNameStringW);
+        if (queryObject == nullptr || getNameString == nullptr) return std::nullopt;
         CRYPT_DATA_BLOB blob{static_cast<DWORD>(signature.size()), signature.data()};
         DWORD encoding = 0;
         UniqueCertStore store;
         UniqueCryptMessage message;
-        if (!CryptQueryObject(CERT_QUERY_OBJECT_BLOB, &blob, CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
-                              CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, nullptr, nullptr,
-                              store.put(), message.put(), nullptr)) {
+        if (!queryObject(CERT_QUERY_OBJECT_BLOB, &blob, CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
+                         CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, nullptr, nullptr, store.put(),
+                         message.put(), nullptr)) {
             return std::nullopt;
         }
         const UniqueCertificate certificate =
@@ -150,11 +211,10 @@ class WindowsInstallerExaminer final : public InstallerExaminer {
         if (!certificate) return std::nullopt;
         DWORD format = CERT_X500_NAME_STR;
         const DWORD length =
-            CertGetNameStringW(certificate.get(), CERT_NAME_RDN_TYPE, 0, &format, nullptr, 0);
+            getNameString(certificate.get(), CERT_NAME_RDN_TYPE, 0, &format, nullptr, 0);
         if (length <= 1) return std::nullopt;
         std::wstring subject(length, L'\0');
-        CertGetNameStringW(certificate.get(), CERT_NAME_RDN_TYPE, 0, &format, subject.data(),
-                           length);
+        getNameString(certificate.get(), CERT_NAME_RDN_TYPE, 0, &format, subject.data(), length);
         subject.resize(length - 1);
         return subject;
     }

@@ -24,7 +24,8 @@ inline constexpr wchar_t kNoInstaller[] =
     L"Die Konfigurationsdatei nennt keine Installationsdatei (kein Eintrag ServerFileName)";
 inline constexpr wchar_t kInProgramFolder[] = L"im Programmverzeichnis";
 inline constexpr wchar_t kInTargetFolder[] = L"im Zielverzeichnis";
-inline constexpr wchar_t kNotAFileAfter[] = L" ist keine Datei, sondern ein Verzeichnis oder Gerät";
+inline constexpr wchar_t kNotAFileAfter[] =
+    L" ist keine gewöhnliche Datei, sondern ein Verzeichnis, ein Gerät oder eine Pipe";
 
 inline constexpr wchar_t kLockNotAFileBefore[] = L"Unter dem Namen der Sperrdatei \"";
 inline constexpr wchar_t kLockNotAFileAfter[] =

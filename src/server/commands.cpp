@@ -114,6 +114,16 @@ Error NamingWhatIsMissing(FileSystem& files, Error error,
     return error;
 }
 
+// A failure after the installer's copy names the step of the file it concerns, unless the
+// folder itself went away meanwhile (a drive disconnected, a server gone): that happened
+// during the installer's copy, whose step is named, with the folder.
+CommandOutcome FailedAfterCopy(const CommandContext& context, Error error, const wchar_t* stage) {
+    auto folder = context.files.KindOf(context.updateFolder);
+    if (!folder.ok() || folder.value() != EntryKind::kMissing) return SetupFailed(error, stage);
+    error.description += L": \"" + context.updateFolder + L"\"";
+    return SetupFailed(error, texts::kStageInstallerCopy);
+}
+
 // The update folder, held for this run's writes, and what killed runs left there that its
 // clean-up could not remove.
 struct ClaimedFolder {
@@ -209,26 +219,26 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     // reader who holds the installer until the wait ends leaves the earlier pair whole.
     if (auto failure = WaitUntilReplaceable(context.files, context.updateFolder + name,
                                             context.inUseWaiting)) {
-        return SetupFailed(*failure, texts::kStageInstallerCopy);
+        return FailedAfterCopy(context, *failure, texts::kStageInstallerCopy);
     }
     // Both files take on their earlier files' access rules before either takes its name: a
     // file system that cannot keep them leaves the earlier pair standing.
     if (auto failure = config.value().file.TakeAccessOf(configPath)) {
-        return SetupFailed(*failure, stage);
+        return FailedAfterCopy(context, *failure, stage);
     }
     if (auto failure = installer.value().TakeAccessOf(context.updateFolder + name)) {
-        return SetupFailed(*failure, texts::kStageInstallerCopy);
+        return FailedAfterCopy(context, *failure, texts::kStageInstallerCopy);
     }
     if (auto failure = EnterStage(context, RunStage::kFinishing)) {
         return SetupFailed(*failure, texts::kStageInstallerCopy);
     }
     if (auto failure = config.value().file.MoveTo(configPath, context.inUseWaiting)) {
-        return SetupFailed(*failure, stage);
+        return FailedAfterCopy(context, *failure, stage);
     }
     stage = texts::kStageInstallerCopy;
     if (auto failure =
             installer.value().MoveTo(context.updateFolder + name, context.inUseWaiting)) {
-        return SetupFailed(*failure, stage);
+        return FailedAfterCopy(context, *failure, stage);
     }
     if (auto failure = context.settings.WriteSetting(
             texts::kSettingsSection, texts::kLocalUpdateUrlKey, context.updateFolder)) {

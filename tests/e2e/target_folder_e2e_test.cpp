@@ -166,16 +166,16 @@ TEST_F(TargetFolderTest, AFolderInPlaceOfAFileIsLeftAsItWas) {
         bool configWritten;
     } cases[] = {
         {"installer name in the target", false, kInstallerName,
-         L"\"DemoSetup.exe\" im Zielverzeichnis ist keine Datei, sondern ein Verzeichnis oder "
-         L"Gerät",
+         L"\"DemoSetup.exe\" im Zielverzeichnis ist keine gewöhnliche Datei, sondern "
+         L"ein Verzeichnis, ein Gerät oder eine Pipe",
          false},
         {"configuration file name in the target", false, kConfigName,
-         L"\"DemoUpdate.ini\" im Zielverzeichnis ist keine Datei, sondern ein Verzeichnis oder "
-         L"Gerät",
+         L"\"DemoUpdate.ini\" im Zielverzeichnis ist keine gewöhnliche Datei, sondern "
+         L"ein Verzeichnis, ein Gerät oder eine Pipe",
          false},
         {"installer in the program folder", true, kInstallerName,
-         L"\"DemoSetup.exe\" im Programmverzeichnis ist keine Datei, sondern ein Verzeichnis oder "
-         L"Gerät",
+         L"\"DemoSetup.exe\" im Programmverzeichnis ist keine gewöhnliche Datei, sondern "
+         L"ein Verzeichnis, ein Gerät oder eine Pipe",
          false},
     };
     for (const auto& scenario : cases) {

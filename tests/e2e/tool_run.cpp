@@ -40,10 +40,15 @@ std::string Drain(HANDLE pipe) {
 
 std::string Utf8(const std::wstring& text) { return utf8::Encode(text).value_or(""); }
 
-RunningTool::RunningTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
-                         DWORD flags, const std::wstring& currentFolder) {
+std::wstring CommandLineOf(const std::wstring& exe, const std::vector<std::wstring>& arguments) {
     std::wstring commandLine = Quoted(exe);
     for (const std::wstring& argument : arguments) commandLine += L" " + Quoted(argument);
+    return commandLine;
+}
+
+RunningTool::RunningTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,
+                         DWORD flags, const std::wstring& currentFolder) {
+    const std::wstring commandLine = CommandLineOf(exe, arguments);
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
     UniqueHandle outputWrite;
     UniqueHandle errorWrite;

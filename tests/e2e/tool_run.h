@@ -48,6 +48,10 @@ class RunningTool {
     std::thread errorReader_;
 };
 
+// The command line that runs `exe` with `arguments`, each quoted by the rules the C runtime
+// parses with.
+std::wstring CommandLineOf(const std::wstring& exe, const std::vector<std::wstring>& arguments);
+
 // Quotes each argument by the rules the C runtime parses with. Runs in `currentFolder`, or
 // in the driver's current folder when it is empty.
 ToolRun RunTool(const std::wstring& exe, const std::vector<std::wstring>& arguments,

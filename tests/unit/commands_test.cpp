@@ -29,6 +29,8 @@ const std::string kInstallerBytes = std::string("MZ\0\x01\x02\xFF installer", 16
 
 constexpr wchar_t kStageConfig[] = L" (Kopieren der Konfigurationsdatei).";
 constexpr wchar_t kStageInstaller[] = L" (Kopieren der Update-Datei).";
+constexpr wchar_t kNotOrdinary[] =
+    L" ist keine gewöhnliche Datei, sondern ein Verzeichnis, ein Gerät oder eine Pipe";
 constexpr wchar_t kNoInstaller[] =
     L"Die Konfigurationsdatei nennt keine Installationsdatei (kein Eintrag ServerFileName)";
 
@@ -386,20 +388,15 @@ TEST_F(CommandsTest, AFolderInPlaceOfAFileIsRefusedAndLeftAsItWas) {
         std::wstring extractMessage;  // empty: extract does not look at it
     } cases[] = {
         {"installer in the target", false, kInstaller,
-         L"\"setup.exe\" im Zielverzeichnis ist keine Datei, sondern ein Verzeichnis oder Gerät" +
-             std::wstring(kStageConfig),
-         L"Fehler beim Extrahieren der Installationsdatei (\"setup.exe\" im Zielverzeichnis ist "
-         L"keine Datei, sondern ein Verzeichnis oder Gerät)."},
+         L"\"setup.exe\" im Zielverzeichnis" + std::wstring(kNotOrdinary) + kStageConfig,
+         L"Fehler beim Extrahieren der Installationsdatei (\"setup.exe\" im Zielverzeichnis" +
+             std::wstring(kNotOrdinary) + L")."},
         {"configuration file in the target", false, kConfig,
-         L"\"update.ini\" im Zielverzeichnis ist keine Datei, sondern ein Verzeichnis oder Gerät" +
-             std::wstring(kStageConfig),
-         L""},
+         L"\"update.ini\" im Zielverzeichnis" + std::wstring(kNotOrdinary) + kStageConfig, L""},
         {"installer in the program folder", true, kInstaller,
-         L"\"setup.exe\" im Programmverzeichnis ist keine Datei, sondern ein Verzeichnis oder "
-         L"Gerät" +
-             std::wstring(kStageConfig),
-         L"Fehler beim Extrahieren der Installationsdatei (\"setup.exe\" im Programmverzeichnis "
-         L"ist keine Datei, sondern ein Verzeichnis oder Gerät)."},
+         L"\"setup.exe\" im Programmverzeichnis" + std::wstring(kNotOrdinary) + kStageConfig,
+         L"Fehler beim Extrahieren der Installationsdatei (\"setup.exe\" im Programmverzeichnis" +
+             std::wstring(kNotOrdinary) + L")."},
     };
     for (const auto& scenario : cases) {
         const TempFolder& holder = scenario.inProgram ? program_ : target_;
@@ -566,6 +563,30 @@ TEST_F(CommandsTest, ACancelledCopyLeavesTheFolderAsItWas) {
               L"Fehler beim Extrahieren der Installationsdatei (Der Vorgang wurde abgebrochen).");
     EXPECT_TRUE(target_.Read(kInstaller) == "earlier installer");
     EXPECT_EQ(target_.Listing(), L"setup.exe update.ini");
+}
+
+// A folder that goes away while the installer is copied (a drive disconnected, a server
+// gone): the copy finishes through its open files, the next step by name fails, and the
+// message names the folder and the installer's step, which the run was in.
+TEST_F(CommandsTest, AFolderThatGoesAwayDuringTheInstallersCopyIsNamed) {
+    program_.Write(kConfig, kConfigWithEntry);
+    program_.Write(kInstaller, std::string(3 << 20, 'I'));
+    target_.MakeSubfolder(L"drive");
+    const std::wstring folder = target_.Path() + L"drive\\";
+    CommandContext context = Context(folder);
+    bool gone = false;
+    context.progress = [&](std::uint64_t, std::uint64_t) {
+        if (!gone) std::filesystem::rename(target_.Native(L"drive"), target_.Native(L"gone"));
+        gone = true;
+        return true;
+    };
+    const std::wstring message = SetUpLocalServer(context).message;
+    ASSERT_TRUE(gone);
+    const std::wstring named = L": \"" + folder + L"\"" + kStageInstaller;
+    ASSERT_GT(message.size(), named.size());
+    EXPECT_EQ(message.substr(message.size() - named.size()), named)
+        << EncodeText(kCodePageUtf8, message).value_or("");
+    EXPECT_EQ(settings_.values, UnchangedSettings());
 }
 
 }  // namespace

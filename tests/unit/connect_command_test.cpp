@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::remove(published.Native(L"s.exe"));
                         published.MakeSubfolder(L"s.exe");
                     },
-                    L"\"s.exe\" im Verzeichnis ist keine Datei, sondern ein Verzeichnis oder "
-                    L"Gerät."},
+                    L"\"s.exe\" im Verzeichnis ist keine gewöhnliche Datei, sondern "
+                    L"ein Verzeichnis, ein Gerät oder eine Pipe."},
         RefusalCase{"InstallerNameWithFolderPartsAndAControlCharacter",
                     [](const TempFolder& published, const TempFolder&) {
                         const std::string config = published.Read(L"u.ini");

@@ -197,6 +197,13 @@ TEST_F(StatusCurrencyTest, AGivenConfigurationFileIsCheckedInsteadOfTheOneInTheS
         errors.text(),
         L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname (\"u\uFFFD.ini\").\r\n")
         << "a control character shows as U+FFFD";
+    errors = StringSink();
+    EXPECT_EQ(
+        RunCommandLineTool({L"status", L"A", L"B", L"--config=\\"}, MakeServices(), output, errors),
+        kToolFailed);
+    EXPECT_EQ(errors.text(),
+              L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname (\"\\\").\r\n")
+        << "what was typed, not the root it leads to";
 }
 
 TEST_F(StatusCurrencyTest, UpdatesFromTheInternetHaveNothingToCompare) {
