@@ -1,8 +1,9 @@
 // Workstations reporting into a report folder with `status --report=`: each run is one
 // computer and user, named as the system keeps the names. Under Wine the computer's NetBIOS
-// name is the value ComputerName of HKLM\System\CurrentControlSet\Control\ComputerName\
-// ActiveComputerName, and the user is "<computer>\<the Unix user of the Wine process>", so
-// the tests change the computer's name there and keep the user.
+// name is the value ComputerName of the key ActiveComputerName below
+// HKLM\System\CurrentControlSet\Control\ComputerName, and the user is
+// "<computer>\<the Unix user of the Wine process>", so the tests change the computer's name
+// there and keep the user.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
