@@ -1,8 +1,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cwctype>
+#include <string>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -17,12 +18,14 @@ class PosixIdentityReader final : public IdentityReader {
   public:
     Result<WorkstationIdentity> Read() override {
         char host[256] = {};
-        if (gethostname(host, sizeof host - 1) != 0)
+        if (gethostname(host, sizeof host - 1) != 0) {
             return SystemError(win32_error::kGeneralFailure);
-        std::wstring computer =
-            utf8::Decode(std::string(host).substr(0, std::string(host).find('.')));
-        for (wchar_t& character : computer)
-            character = static_cast<wchar_t>(std::towupper(character));
+        }
+        const std::string hostName(host);
+        std::wstring computer = utf8::Decode(hostName.substr(0, hostName.find('.')));
+        std::transform(computer.begin(), computer.end(), computer.begin(), [](wchar_t character) {
+            return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(character)));
+        });
         passwd entry{};
         passwd* found = nullptr;
         std::vector<char> buffer(16384);

@@ -1,6 +1,6 @@
 #include "report/workstation_record.h"
 
-#include <cstdio>
+#include <cwchar>
 #include <iterator>
 
 #include "report/record_name.h"
