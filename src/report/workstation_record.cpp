@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <iterator>
 
-#include "report/record_name.h"
+#include "report/record_file_name.h"
 #include "report/record_texts.h"
 #include "server/staged_file.h"
 

@@ -7,7 +7,7 @@
 
 #include "cmd/command_line_tool.h"
 #include "platform/utf8.h"
-#include "report/record_name.h"
+#include "report/record_file_name.h"
 #include "report/workstation_record.h"
 #include "support/fake_installation.h"
 #include "support/faulty_file_system.h"

@@ -10,7 +10,7 @@
 
 namespace tarnwick {
 
-inline constexpr wchar_t kRecordExtension[] = L".json";
+inline constexpr wchar_t kRecordFileExtension[] = L".json";
 
 // The logon name without its domain: "alice" of "CONTOSO\alice".
 std::wstring LogonName(std::wstring_view samUser);

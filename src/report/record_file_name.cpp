@@ -1,4 +1,4 @@
-#include "report/record_name.h"
+#include "report/record_file_name.h"
 
 #include "platform/windows_path.h"
 #include "report/record_texts.h"
@@ -27,7 +27,7 @@ Result<std::wstring> RecordFileName(const WorkstationIdentity& identity) {
         return UnfitName(texts::kComputerNameUnfitBefore, identity.computer);
     }
     if (!IsFitName(user)) return UnfitName(texts::kUserNameUnfitBefore, user);
-    const std::wstring name = user + L"@" + identity.computer + kRecordExtension;
+    const std::wstring name = user + L"@" + identity.computer + kRecordFileExtension;
     // Each part passed; together they may still be longer than a file name can be.
     if (!IsPlainFileName(name)) return UnfitName(texts::kUserNameUnfitBefore, user);
     return name;
