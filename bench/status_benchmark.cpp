@@ -2,8 +2,10 @@
 // default status (size and last-write time) against the status that has nothing to compare
 // (what status did before it compared: the settings and the folder's files), in the process
 // and as whole TarnwickCmd.exe runs; and status --verify against reading the two installers
-// once and comparing them, as cmp does; and "setup --if-changed" of that current folder
-// against status, as whole runs: it must not read the installer either.
+// once and comparing them, as cmp does; "setup --if-changed" of that current folder
+// against status, as whole runs: it must not read the installer either; and status with
+// --report= against status alone, as whole runs: writing the workstation's record is one
+// small file more.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -53,6 +55,24 @@ bool RunStatus(const std::wstring& folder) {
                            CREATE_NO_WINDOW);
 }
 
+// The same with "--report=" and `reports`, named without its final "\", which would escape
+// the closing quote.
+bool RunStatusReport(const std::wstring& folder, const std::wstring& reports) {
+    return bench::RunToEnd(L"\"" + folder +
+                               L"TarnwickCmd.exe\" status TarnwickBench App --json \"--report=" +
+                               reports.substr(0, reports.size() - 1) + L"\"",
+                           CREATE_NO_WINDOW);
+}
+
+// Removes the records that the runs wrote into `reports`.
+void RemoveRecords(const std::wstring& reports) {
+    WIN32_FIND_DATAW entry{};
+    const UniqueFind search(FindFirstFileW((reports + L"*.json").c_str(), &entry));
+    for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.get(), &entry)) {
+        DeleteFileW((reports + entry.cFileName).c_str());
+    }
+}
+
 // Runs "TarnwickCmd.exe setup … --if-changed" from `folder` into the current `published`,
 // named without its final "\", which would escape the closing quote.
 bool RunSetupIfChanged(const std::wstring& folder, const std::wstring& published) {
@@ -93,6 +113,7 @@ int main() {
     const std::wstring program = bench::MakeScratchFolder(L"tarnwick-bench-program");
     const std::wstring published = bench::MakeScratchFolder(L"tarnwick-bench-published");
     const std::wstring nothing = bench::MakeScratchFolder(L"tarnwick-bench-nothing");
+    const std::wstring reports = bench::MakeScratchFolder(L"tarnwick-bench-reports");
     const std::wstring installer = L"BigSetup.exe";
     auto files = CreateSystemFileSystem();
     bench::NoSettings noSettings;
@@ -116,6 +137,7 @@ int main() {
     std::optional<bench::MedianPair> runs;
     std::optional<bench::MedianPair> content;
     std::optional<bench::MedianPair> ifChanged;
+    std::optional<bench::MedianPair> reported;
     const std::wstring tool = BenchFolder() + L"..\\bin\\TarnwickCmd.exe";
     if (prepared && CopyFileW(tool.c_str(), (program + L"TarnwickCmd.exe").c_str(), FALSE) &&
         CopyFileW(tool.c_str(), (nothing + L"TarnwickCmd.exe").c_str(), FALSE)) {
@@ -128,6 +150,9 @@ int main() {
         ifChanged = bench::MediansOfAlternatingRounds(
             11, [&] { return RunSetupIfChanged(program, published); },
             [&] { return RunStatus(program); });
+        reported = bench::MediansOfAlternatingRounds(
+            11, [&] { return RunStatusReport(program, reports); },
+            [&] { return RunStatus(program); });
         bench::Unregister();
         content = bench::MediansOfAlternatingRounds(
             3, [&] { return status(services, InstallerComparison::kContent); },
@@ -139,10 +164,11 @@ int main() {
             DeleteFileW((folder + name).c_str());
         }
     }
-    for (const std::wstring& folder : {program, published, nothing}) {
+    RemoveRecords(reports);
+    for (const std::wstring& folder : {program, published, nothing, reports}) {
         RemoveDirectoryW(folder.c_str());
     }
-    if (!metadata || !runs || !content || !ifChanged) {
+    if (!metadata || !runs || !content || !ifChanged || !reported) {
         std::fprintf(stderr, "the status or the comparison failed\n");
         return 1;
     }
@@ -153,6 +179,8 @@ int main() {
                 runs->first, runs->second, runs->first / runs->second);
     std::printf("  TarnwickCmd.exe setup --if-changed %.3f s, status %.3f s, ratio %.2f\n",
                 ifChanged->first, ifChanged->second, ifChanged->first / ifChanged->second);
+    std::printf("  TarnwickCmd.exe status --report= %.3f s, status %.3f s, ratio %.2f\n",
+                reported->first, reported->second, reported->first / reported->second);
     std::printf("  status --verify %.3f s, reading both installers once %.3f s, ratio %.2f\n",
                 content->first, content->second, content->first / content->second);
     return 0;

@@ -5,7 +5,7 @@
 # 1 GiB installer (into an empty folder and over an earlier copy) against "cmd /c copy", the
 # write probe against a bare create, close and delete, and status of a folder that holds a
 # 1 GiB installer (by size and time, against status without comparing; --verify against
-# reading both installers once). Then the checks of what is published, against TarnwickCmd.exe
+# reading both installers once; with --report= against status alone). Then the checks of what is published, against TarnwickCmd.exe
 # of an earlier commit (TARNWICK_BENCH_BEFORE, by default the one before the signature check
 # came in; built once into build/bench-before/<commit>): status with and without --verify and
 # extract on a signed 1 GiB installer, extract of an unsigned one, and extract against

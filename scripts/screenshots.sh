@@ -2,7 +2,8 @@
 # Makes the README's pictures in a virtual display: docs/screenshot.png, the window on the
 # demo installation, and docs/progress.png, the window during a long copy. The pictures are
 # taken by a capture tool inside Wine (tools/screen_capture), since the X server's own
-# capture shows Wine's popup windows black.
+# capture shows Wine's popup windows black. docs/uebersicht.png, the overview of all
+# workstations, is a page that headless Chromium photographs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Tarnwick screen_capture
+cmake --build --preset windows --target Tarnwick TarnwickCmd screen_capture
 source scripts/demo-env.sh
 capture() {
     wine build/windows/bin/screen_capture.exe "$demo/capture.bmp" 0 0 1000 420
@@ -41,5 +42,13 @@ wineserver -k || true
 printf 'MZ demo installer\r\n' >"$demo/DemoSetup.exe"
 rm -rf "$demo/LAN-Server/Updates" && mkdir -p "$demo/LAN-Server/Updates"
 wine reg delete 'HKCU\Software\Tarnwick Demo' /f >/dev/null 2>&1 || true
+
+# The overview: a few dozen workstations' records in every state, as status --report writes
+# them, made into a page by TarnwickCmd report.
+rm -rf "$demo/Berichte" && /usr/bin/python3 scripts/demo-records.py "$demo/Berichte"
+wine build/windows/bin/TarnwickCmd.exe report "$(winepath -w "$demo/Berichte")" \
+    --html="$(winepath -w "$demo/uebersicht.html")"
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1000 \
+    --screenshot="$PWD/docs/uebersicht.png" "file://$PWD/$demo/uebersicht.html"
 wineserver -k || true
-echo "Pictures: docs/screenshot.png docs/progress.png"
+echo "Pictures: docs/screenshot.png docs/progress.png docs/uebersicht.png"

@@ -12,6 +12,8 @@
 #                         as long as it does
 #   \\smallserver\updates  a tmpfs of 256 KiB, a share whose disk is full for a large
 #                         installer; only where it can be mounted (root)
+#   \\lanserver\berichte  a plain folder of the build tree: the report share that the
+#                         workstations of the deployment guide leave their records in
 # "up" makes them (safe to run again), "down" unmounts and removes them.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
@@ -65,9 +67,16 @@ mount_small() {
     ln -sfn "$mount" "$unc/smallserver/updates"
 }
 
+# The report share of the deployment guide's examples.
+make_report_share() {
+    mkdir -p "$shares/lanserver-reports" "$unc/lanserver"
+    ln -sfn "$shares/lanserver-reports" "$unc/lanserver/berichte"
+}
+
 up() {
     down
     mount_small
+    make_report_share
     if ! fuse_usable; then
         mkdir -p "$shares/lanserver-backing" "$unc/lanserver"
         ln -sfn "$shares/lanserver-backing" "$unc/lanserver/updates"

@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "core/write_probe.h"
 #include "platform/windows_path.h"
+#include "report/workstation_record.h"
 #include "server/command_texts.h"
 #include "server/commands.h"
 #include "server/name_checks.h"
@@ -30,6 +31,7 @@ constexpr wchar_t kWaitOption[] = L"--wait=";
 constexpr wchar_t kRetryOption[] = L"--retry=";
 constexpr wchar_t kConfigOption[] = L"--config=";
 constexpr wchar_t kIfChangedOption[] = L"--if-changed";
+constexpr wchar_t kReportOption[] = L"--report=";
 constexpr long kLongestWaitSeconds = 24L * 60 * 60;
 
 struct CommandShape {
@@ -52,6 +54,7 @@ struct Call {
     std::optional<std::chrono::seconds> wait;
     std::optional<std::chrono::seconds> retry;
     std::optional<std::wstring> config;  // a published configuration file, for status
+    std::optional<std::wstring> report;  // the report folder that status writes a record into
     bool wellFormed = true;
 };
 
@@ -85,6 +88,9 @@ Call Parse(const std::vector<std::wstring>& arguments) {
             // Blanks and quotes alone name no file: the drive's root would stand in for it.
             call.wellFormed =
                 call.wellFormed && call.config->find_first_not_of(L" \t\"") != std::wstring::npos;
+        } else if (argument.rfind(kReportOption, 0) == 0 && !call.report) {
+            call.report = argument.substr(std::size(kReportOption) - 1);
+            call.wellFormed = call.wellFormed && !IsBlankFolder(*call.report);
         } else if (argument.rfind(kRetryOption, 0) == 0 && !call.retry) {
             call.retry = WaitSeconds(argument.substr(std::size(kRetryOption) - 1));
             call.wellFormed = call.wellFormed && call.retry.has_value();
@@ -113,7 +119,7 @@ bool IsWellFormed(const Call& call) {
     }
     const bool waits = call.wait || call.retry;
     if (Is(call, kStatus)) return !waits && !call.ifChanged;
-    if (call.json || call.verify || call.config) return false;
+    if (call.json || call.verify || call.config || call.report) return false;
     if (Is(call, kReset) || Is(call, kConnect)) return !waits && !call.ifChanged;
     return Is(call, kSetup) || Is(call, kExtract);
 }
@@ -241,6 +247,22 @@ Result<PublishedConfigFile> ResolvePublishedConfig(FileSystem& files,
     return PublishedConfigFile{path.substr(0, nameStart), name};
 }
 
+// Shows the status and, with --report=, writes this workstation's record of it into the
+// report folder. A record that cannot be written fails the run after the status is shown.
+int ShowStatus(const Call& call, const Services& services, const InstallationStatus& status,
+               TextSink& output, TextSink& errors) {
+    output.Write(call.json ? StatusAsJson(status) : StatusAsText(status));
+    if (!call.report) return kToolSucceeded;
+    auto folder = ResolveFolder(services.files, *call.report);
+    Status failure = folder.ok() ? ReportWorkstation(services.files, *services.identity,
+                                                     folder.value(), StatusJson(status),
+                                                     services.now(), L"" TARNWICK_VERSION_TEXT)
+                                 : RecordNotWritten(*call.report, folder.error());
+    if (!failure) return kToolSucceeded;
+    errors.Write(failure->description + kLineEnd);
+    return kToolFailed;
+}
+
 // The command after the installation record was found and the settings store attached.
 int RunAttached(const Call& call, const Services& services, SettingsStore& settings,
                 TextSink& output, TextSink& errors, const ToolSignals& signals) {
@@ -259,8 +281,7 @@ int RunAttached(const Call& call, const Services& services, SettingsStore& setti
             services, settings,
             call.verify ? InstallerComparison::kContent : InstallerComparison::kMetadata,
             published);
-        output.Write(call.json ? StatusAsJson(status) : StatusAsText(status));
-        return kToolSucceeded;
+        return ShowStatus(call, services, status, output, errors);
     }
     CommandContext context{services.files,         settings,       services.codePage,
                            services.programFolder, std::wstring(), std::wstring(),
@@ -350,9 +371,7 @@ int RunCall(const std::vector<std::wstring>& arguments, const Services& services
         auto reader = services.createRegistryReader();
         if (!IsInstalled(*reader, hersteller, anwendung)) {
             if (Is(call, kStatus)) {
-                const InstallationStatus status;
-                output.Write(call.json ? StatusAsJson(status) : StatusAsText(status));
-                return kToolSucceeded;
+                return ShowStatus(call, services, InstallationStatus(), output, errors);
             }
             errors.Write(texts::kNotInstalled + std::wstring(kLineEnd));
             return kToolFailed;

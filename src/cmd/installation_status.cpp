@@ -1,8 +1,7 @@
 #include "cmd/installation_status.h"
 
-#include <cstdio>
-
 #include "cmd/tool_texts.h"
+#include "platform/utf8.h"
 #include "server/printable_name.h"
 
 namespace tarnwick {
@@ -10,68 +9,32 @@ namespace {
 
 constexpr wchar_t kLineEnd[] = L"\r\n";
 
-std::wstring JsonString(const std::wstring& text) {
-    std::wstring json = L"\"";
-    for (const wchar_t character : text) {
-        switch (character) {
-            case L'"':
-                json += L"\\\"";
-                break;
-            case L'\\':
-                json += L"\\\\";
-                break;
-            case L'\n':
-                json += L"\\n";
-                break;
-            case L'\r':
-                json += L"\\r";
-                break;
-            case L'\t':
-                json += L"\\t";
-                break;
-            default:
-                if (character < 0x20) {
-                    wchar_t escaped[8];
-                    std::swprintf(escaped, 8, L"\\u%04x", static_cast<unsigned>(character));
-                    json += escaped;
-                } else {
-                    json += character;
-                }
-        }
-    }
-    return json + L"\"";
-}
-
-std::wstring JsonBool(bool value) { return value ? L"true" : L"false"; }
-
-std::wstring JsonStrings(const std::vector<std::wstring>& values) {
-    std::wstring json = L"[";
-    for (const std::wstring& value : values) {
-        if (json.size() > 1) json += L",";
-        json += JsonString(value);
-    }
-    return json + L"]";
-}
-
 std::wstring Joined(const std::vector<std::wstring>& values) {
     std::wstring text;
     for (const std::wstring& value : values) text += (text.empty() ? L"" : L", ") + value;
     return text;
 }
 
-std::wstring JsonKeptFiles(const std::vector<KeptFile>& files) {
-    std::wstring json = L"[";
+Json JsonKeptFiles(const std::vector<KeptFile>& files) {
+    Json json = Json::array();
     for (const KeptFile& file : files) {
-        if (json.size() > 1) json += L",";
-        json += L"{\"name\":" + JsonString(file.name) + L",\"reason\":" + JsonString(file.reason) +
-                L"}";
+        Json kept;
+        kept["name"] = JsonString(file.name);
+        kept["reason"] = JsonString(file.reason);
+        json.push_back(std::move(kept));
     }
-    return json + L"]";
+    return json;
+}
+
+Json JsonStrings(const std::vector<std::wstring>& values) {
+    Json json = Json::array();
+    for (const std::wstring& value : values) json.push_back(JsonString(value));
+    return json;
 }
 
 // An empty text is nothing to report.
-std::wstring JsonProblem(const std::optional<std::wstring>& problem) {
-    return problem && !problem->empty() ? JsonString(*problem) : L"null";
+Json JsonProblem(const std::optional<std::wstring>& problem) {
+    return problem && !problem->empty() ? JsonString(*problem) : Json();
 }
 
 bool IsKept(const InstallationStatus& status, const std::wstring& name) {
@@ -112,9 +75,11 @@ std::wstring SignatureText(PublishedSignature signature) {
 }
 
 template <typename T, typename Format>
-std::wstring JsonOptional(const std::optional<T>& value, Format format) {
-    return value ? format(*value) : L"null";
+Json JsonOptional(const std::optional<T>& value, Format format) {
+    return value ? Json(format(*value)) : Json();
 }
+
+Json JsonBool(bool value) { return value; }
 
 }  // namespace
 
@@ -194,31 +159,33 @@ std::wstring StatusAsText(const InstallationStatus& status) {
     return text;
 }
 
+Json StatusJson(const InstallationStatus& status) {
+    Json json;
+    json["installed"] = status.installed;
+    json["localUpdateURL"] = status.installed ? JsonString(status.localUpdateUrl) : Json();
+    json["updaterConfigFile"] = status.installed ? JsonString(status.updaterConfigFile) : Json();
+    json["configFilePresent"] = JsonOptional(status.configFilePresent, JsonBool);
+    json["installerFileName"] = JsonOptional(status.installerFileName, JsonString);
+    json["installerPresent"] = JsonOptional(status.installerPresent, JsonBool);
+    json["temporaryFiles"] = JsonOptional(status.temporaryFiles, JsonStrings);
+    json["installerCurrent"] = JsonOptional(status.installerCurrent, JsonBool);
+    json["configCurrent"] = JsonOptional(status.configCurrent, JsonBool);
+    json["configFileUnreadable"] = JsonProblem(status.configFileUnreadable);
+    json["lockFileProblem"] = JsonProblem(status.lockFileProblem);
+    json["temporaryFilesKept"] = JsonOptional(status.temporaryFilesKept, JsonKeptFiles);
+    json["installerVersion"] = JsonOptional(status.installerVersion, JsonString);
+    json["publishedInstallerVersion"] = JsonOptional(status.publishedInstallerVersion, JsonString);
+    json["installerSigner"] = JsonOptional(status.installerSigner, JsonString);
+    json["publishedInstallerSignature"] = JsonOptional(
+        status.publishedInstallerSignature,
+        [](PublishedSignature signature) { return JsonString(SignatureName(signature)); });
+    json["folderWritableByUsers"] = JsonOptional(status.folderWritableByUsers, JsonBool);
+    json["localUpdateFolderValid"] = JsonOptional(status.localUpdateFolderValid, JsonBool);
+    return json;
+}
+
 std::wstring StatusAsJson(const InstallationStatus& status) {
-    auto orNull = [&status](const std::wstring& value) {
-        return status.installed ? JsonString(value) : L"null";
-    };
-    return L"{\"installed\":" + JsonBool(status.installed) + L",\"localUpdateURL\":" +
-           orNull(status.localUpdateUrl) + L",\"updaterConfigFile\":" +
-           orNull(status.updaterConfigFile) + L",\"configFilePresent\":" +
-           JsonOptional(status.configFilePresent, JsonBool) + L",\"installerFileName\":" +
-           JsonOptional(status.installerFileName, JsonString) + L",\"installerPresent\":" +
-           JsonOptional(status.installerPresent, JsonBool) + L",\"temporaryFiles\":" +
-           JsonOptional(status.temporaryFiles, JsonStrings) + L",\"installerCurrent\":" +
-           JsonOptional(status.installerCurrent, JsonBool) + L",\"configCurrent\":" +
-           JsonOptional(status.configCurrent, JsonBool) + L",\"configFileUnreadable\":" +
-           JsonProblem(status.configFileUnreadable) + L",\"lockFileProblem\":" +
-           JsonProblem(status.lockFileProblem) + L",\"temporaryFilesKept\":" +
-           JsonOptional(status.temporaryFilesKept, JsonKeptFiles) + L",\"installerVersion\":" +
-           JsonOptional(status.installerVersion, JsonString) + L",\"publishedInstallerVersion\":" +
-           JsonOptional(status.publishedInstallerVersion, JsonString) + L",\"installerSigner\":" +
-           JsonOptional(status.installerSigner, JsonString) + L",\"publishedInstallerSignature\":" +
-           JsonOptional(
-               status.publishedInstallerSignature,
-               [](PublishedSignature signature) { return JsonString(SignatureName(signature)); }) +
-           L",\"folderWritableByUsers\":" + JsonOptional(status.folderWritableByUsers, JsonBool) +
-           L",\"localUpdateFolderValid\":" + JsonOptional(status.localUpdateFolderValid, JsonBool) +
-           L"}" + kLineEnd;
+    return utf8::Decode(JsonText(StatusJson(status))) + kLineEnd;
 }
 
 }  // namespace tarnwick

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "report/json_writer.h"
 #include "server/installer_trust.h"
 
 namespace tarnwick {
@@ -55,6 +56,9 @@ struct InstallationStatus {
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);
+// The fields of `status --json`, in their order.
+Json StatusJson(const InstallationStatus& status);
+// The same as one line of text ending in CR LF.
 std::wstring StatusAsJson(const InstallationStatus& status);
 
 }  // namespace tarnwick

@@ -17,6 +17,7 @@
 #include "platform/installer_examiner.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
+#include "platform/workstation_identity.h"
 
 namespace tarnwick {
 
@@ -39,6 +40,10 @@ struct Services {
     std::shared_ptr<EventSink> events = CreateSystemEventSink();
     // Which drive a folder lies on, and a network drive's name on its server.
     std::shared_ptr<DriveLookup> drives = CreateSystemDriveLookup();
+    // Who runs the program on which computer, and the time of day, for a workstation's
+    // record in a report folder.
+    std::shared_ptr<IdentityReader> identity = CreateSystemIdentityReader();
+    std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
 };
 
 }  // namespace tarnwick

@@ -181,6 +181,41 @@ TEST_F(DeploymentGuideTest, TheExamplesPublishConnectAndDetect) {
         << "the fleet check verifies: " << fleet.output;
 }
 
+// This workstation's record in the guide's report share, as `status --report=` names it.
+fs::path RecordInReportShare() {
+    wchar_t user[256] = {};
+    DWORD userSize = static_cast<DWORD>(std::size(user));
+    GetUserNameW(user, &userSize);
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD computerSize = static_cast<DWORD>(std::size(computer));
+    GetComputerNameExW(ComputerNameNetBIOS, computer, &computerSize);
+    return fs::path(L"\\\\lanserver\\berichte") / (std::wstring(user) + L"@" + computer + L".json");
+}
+
+// The logon script of the overview connects the user, as connect.cmd does, and leaves this
+// workstation's record in the report share.
+TEST_F(DeploymentGuideTest, TheLogonScriptLeavesARecordInTheReportShare) {
+    ASSERT_TRUE(Share(kLanShare)) << "scripts/test-shares.sh makes \\\\lanserver\\updates";
+    ASSERT_TRUE(fs::is_directory(RecordInReportShare().parent_path()))
+        << "scripts/test-shares.sh makes \\\\lanserver\\berichte";
+    std::error_code ignored;
+    fs::remove(RecordInReportShare(), ignored);
+    fs::create_directories(fs::path(kPublished));
+    ASSERT_EQ(Batch(L"publish.cmd").exitCode, 0);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kMakerKey);
+
+    const ToolRun logon = Batch(L"report.cmd");
+    EXPECT_EQ(logon.exitCode, 0) << logon.output << logon.errors;
+    EXPECT_NE(logon.output.find(Utf8(L"Die Anwendung bezieht ihre Updates jetzt aus dem "
+                                     L"Verzeichnis")),
+              std::string::npos)
+        << logon.output;
+    const std::string record = ReadText(RecordInReportShare().wstring());
+    EXPECT_TRUE(Detected(record)) << record;
+    EXPECT_NE(record.find("\"schema\":1}\r\n"), std::string::npos) << record;
+    fs::remove(RecordInReportShare(), ignored);
+}
+
 // The guide shows each example as it stands in docs/examples.
 TEST(DeploymentGuideText, QuotesEveryExampleWordForWord) {
     std::wstring guide =
@@ -188,8 +223,8 @@ TEST(DeploymentGuideText, QuotesEveryExampleWordForWord) {
     std::replace(guide.begin(), guide.end(), L'/', L'\\');
     const std::string text = ReadText(guide);
     ASSERT_FALSE(text.empty());
-    for (const wchar_t* name :
-         {L"publish.cmd", L"connect.cmd", L"connect.ps1", L"detect.ps1", L"fleet-status.ps1"}) {
+    for (const wchar_t* name : {L"publish.cmd", L"connect.cmd", L"connect.ps1", L"detect.ps1",
+                                L"fleet-status.ps1", L"report.cmd", L"overview.cmd"}) {
         const std::string example = ReadText(Example(name));
         ASSERT_FALSE(example.empty()) << Utf8(name);
         EXPECT_NE(text.find(example), std::string::npos) << Utf8(name);

@@ -3,6 +3,7 @@
 // real program and target folders. Every component call goes into one log.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "core/services.h"
 #include "support/fakes.h"
+#include "support/identity_fake.h"
 #include "support/inline_runners.h"
 #include "support/temp_folder.h"
 #include "support/trust_fakes.h"
@@ -40,6 +42,8 @@ class FakeInstallation {
         services.folderAccess = folderAccess;
         services.events = events;
         services.drives = drives;
+        services.identity = identity;
+        services.now = [this] { return now; };
         return services;
     }
 
@@ -59,6 +63,10 @@ class FakeInstallation {
     std::shared_ptr<FakeFolderAccessReader> folderAccess =
         std::make_shared<FakeFolderAccessReader>();
     std::shared_ptr<FakeEventSink> events = std::make_shared<FakeEventSink>();
+    std::shared_ptr<FakeIdentityReader> identity = std::make_shared<FakeIdentityReader>();
+    std::chrono::system_clock::time_point now =
+        std::chrono::sys_days(std::chrono::year{2026} / 12 / 16) + std::chrono::hours(7) +
+        std::chrono::minutes(51) + std::chrono::seconds(17);
 
   private:
     std::vector<std::unique_ptr<FakeSettingsStore>> stores_;
