@@ -27,7 +27,7 @@ class FocusKeeper {
     FocusKeeper() = default;
     FocusKeeper(HWND window, HWND first) : window_(window), first_(first) {}
 
-    // The window is being left, or its controls are about to be turned off.
+    // Notes the control that has the focus, if one of the window's has it.
     void Remember();
     // Gives the focus back, unless a control of the window has it.
     void Restore();

@@ -410,14 +410,21 @@ int QuorvaneWindow::RunMessageLoop() {
             continue;
         }
         failures = 0;
-        if (HandleKeystroke(message)) continue;
-        // Tab, Esc and Alt with a button's letter work as in a dialog, in either window.
-        if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
-        if (progress_ && IsDialogMessageW(progress_->Handle(), &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        Dispatch(message);
+        // The focus is followed as it moves: a window minimised while it stays active is never
+        // deactivated, and loses its focus without a notice.
+        focus_.Remember();
     }
     return exitCode_;
+}
+
+void QuorvaneWindow::Dispatch(MSG& message) {
+    if (HandleKeystroke(message)) return;
+    // Tab and Alt with a button's letter work as in a dialog, in either window.
+    if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
+    if (progress_ && IsDialogMessageW(progress_->Handle(), &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 LRESULT CALLBACK QuorvaneWindow::WindowProc(HWND window, UINT message, WPARAM wParam,

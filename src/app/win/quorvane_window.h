@@ -62,6 +62,7 @@ class QuorvaneWindow final : public View {
     // Applies the window's key rules; true when the keystroke needs nothing more.
     bool HandleKeystroke(const MSG& message);
     int RunMessageLoop();
+    void Dispatch(MSG& message);
 
     void OnCommand(int id, HWND control);
     void OnFolderChange();
