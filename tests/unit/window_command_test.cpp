@@ -56,7 +56,7 @@ class WindowCommandTest : public ::testing::Test, protected testing::FakeInstall
     testing::ShownProgress ProgressAfterAMoment(frmQuorvane& form) {
         now_ += milliseconds(1000);
         form.progress_Timer();
-        if (view_.progress.empty()) return {-1, L"nothing shown", false};
+        if (view_.progress.empty()) return {-1, L"nothing shown", false, L""};
         return view_.progress.back();
     }
 
