@@ -12,13 +12,15 @@ namespace {
 constexpr std::size_t kCallFields = 4;
 // A command line holds at most 32767 characters: so do the four values together.
 constexpr std::size_t kLongestRequest = 32768;
-// How long a window of the application may take to answer; one that the system already
-// counts as hung is given up at once.
-constexpr UINT kAnswerWait = 2000;
-// A start holds the start lock while it asks the open windows (at most kAnswerWait for one
-// that does not answer) and until its own window is visible: well within 3 s. A lock that
-// stays taken longer is held by something else, another program say; waiting for it would
-// only keep the administrator waiting, so the start goes on without it.
+// How long a window of the application may take to answer: it answers at once when idle and
+// while a command runs, but a loaded machine may keep it from doing so for a few seconds.
+// One that the system already counts as hung is given up at once.
+constexpr UINT kAnswerWait = 5000;
+// A start holds the start lock from its search for an earlier window until its own window is
+// visible: a moment, unless a window of its application is slow to answer, and then a start
+// that gives up waiting asks that window itself. A lock that stays taken longer than 3 s is
+// held by something else, another program say; waiting for it would only keep the
+// administrator waiting, so the start goes on without it.
 constexpr DWORD kLockWait = 3000;
 constexpr wchar_t kStartLockName[] = L"Local\\Tarnwick.Start";
 constexpr wchar_t kApplicationMark[] = L"Tarnwick.Application";
