@@ -90,7 +90,11 @@ ProgressWindow::~ProgressWindow() {
 void ProgressWindow::Update(const std::wstring& headline, int percent, const std::wstring& text,
                             bool cancellable) {
     if (window_ == nullptr) return;
-    SetDlgItemTextW(window_, controls::kLblProgressTitle, headline.c_str());
+    // The headline stays for the whole run: set again, it would flicker at every update.
+    if (headline != headline_) {
+        headline_ = headline;
+        SetDlgItemTextW(window_, controls::kLblProgressTitle, headline_.c_str());
+    }
     SendDlgItemMessageW(window_, controls::kPrgCopy, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     SetDlgItemTextW(window_, controls::kLblProgress, text.c_str());
     HWND button = GetDlgItem(window_, IDCANCEL);

@@ -29,6 +29,7 @@ class ProgressWindow {
 
     HWND window_ = nullptr;
     std::function<void()> cancel_;
+    std::wstring headline_;
 };
 
 }  // namespace tarnwick
