@@ -8,14 +8,27 @@
 namespace tarnwick {
 namespace {
 
+constexpr std::uint64_t kKilobyte = 1000;
+constexpr std::uint64_t kMegabyte = 1000 * kKilobyte;
+
 // Megabytes with one decimal, with a German decimal comma.
 std::wstring Megabytes(std::uint64_t bytes) {
     wchar_t text[32];
-    std::swprintf(text, std::size(text), L"%.1f", static_cast<double>(bytes) / 1e6);
+    std::swprintf(text, std::size(text), L"%.1f", static_cast<double>(bytes) / kMegabyte);
     std::wstring result = text;
     const auto point = result.find(L'.');
     if (point != std::wstring::npos) result[point] = L',';
     return result;
+}
+
+std::wstring Kilobytes(std::uint64_t bytes) {
+    return std::to_wstring((bytes + kKilobyte / 2) / kKilobyte);
+}
+
+// An installer under a megabyte is counted in kilobytes: "0,0 von 0,3 MB" says nothing.
+std::wstring Amounts(std::uint64_t copied, std::uint64_t total) {
+    if (total < kMegabyte) return Kilobytes(copied) + L" von " + Kilobytes(total) + L" KB";
+    return Megabytes(copied) + L" von " + Megabytes(total) + L" MB";
 }
 
 std::wstring TimeLeft(double seconds) {
@@ -30,7 +43,7 @@ std::wstring TimeLeft(double seconds) {
 
 std::wstring CopyProgressText(std::uint64_t copied, std::uint64_t total,
                               std::chrono::steady_clock::duration elapsed) {
-    std::wstring text = Megabytes(copied) + L" von " + Megabytes(total) + L" MB kopiert";
+    std::wstring text = Amounts(copied, total) + L" kopiert";
     const double seconds = std::chrono::duration<double>(elapsed).count();
     if (copied == 0 || seconds <= 0) return text;
     const double rate = static_cast<double>(copied) / seconds;
@@ -51,11 +64,13 @@ ProgressShown DescribeProgress(const RunMonitor::Snapshot& run,
             return {100, texts::kProgressFinishing, false};
     }
     // Before the copy's first report its size is unknown; after its last the copy waits
-    // until the file is on the medium.
-    if (run.total == 0) return {0, texts::kProgressCopyStarting, true};
-    if (run.copied >= run.total) return {100, texts::kProgressCopyFlushing, true};
-    return {static_cast<int>(run.copied * 100 / run.total),
-            CopyProgressText(run.copied, run.total, elapsed), true};
+    // until the file is on the medium. An installer under a kilobyte has nothing to count.
+    if (run.copied >= run.total && run.total != 0) {
+        return {100, texts::kProgressCopyFlushing, true};
+    }
+    const int percent = run.total == 0 ? 0 : static_cast<int>(run.copied * 100 / run.total);
+    if (run.total < kKilobyte) return {percent, texts::kProgressCopyStarting, true};
+    return {percent, CopyProgressText(run.copied, run.total, elapsed), true};
 }
 
 }  // namespace tarnwick

@@ -9,7 +9,8 @@
 
 namespace tarnwick {
 
-// "12,5 von 100,0 MB kopiert, noch etwa 8 Sekunden"; the time left once the rate is known.
+// "12,5 von 100,0 MB kopiert, noch etwa 8 Sekunden", or "300 von 512 KB kopiert" for an
+// installer under a megabyte; the time left once the rate is known.
 std::wstring CopyProgressText(std::uint64_t copied, std::uint64_t total,
                               std::chrono::steady_clock::duration elapsed);
 

@@ -1,5 +1,7 @@
 #include "app/quorvane_form.h"
 
+#include <algorithm>
+
 #include "app/progress_text.h"
 #include "app/texts.h"
 #include "core/installation.h"
@@ -156,14 +158,15 @@ void frmQuorvane::Finish(const CommandOutcome& outcome) {
     }
 }
 
-void frmQuorvane::StartCommand(CommandOutcome (*command)(const CommandContext&)) {
+void frmQuorvane::StartCommand(CommandOutcome (*command)(const CommandContext&),
+                               const wchar_t* headline) {
     if (state_.CommandUnderWay || !state_.FolderWritable) return;
     state_.CommandUnderWay = true;
     if (!TakeFolderForOthers()) {
         state_.CommandUnderWay = false;
         return;
     }
-    RunCommand(command);
+    RunCommand(command, headline);
 }
 
 // A network drive's folder is published under its share's name, which the field shows from
@@ -182,8 +185,11 @@ bool frmQuorvane::TakeFolderForOthers() {
     return true;
 }
 
-void frmQuorvane::RunCommand(CommandOutcome (*command)(const CommandContext&)) {
+void frmQuorvane::RunCommand(CommandOutcome (*command)(const CommandContext&),
+                             const wchar_t* headline) {
     run_ = std::make_shared<RunMonitor>();
+    progressHeadline_ = headline;
+    progressShown_ = 0;
     CommandContext context = CommandContextNow();
     context.progress = [run = run_](std::uint64_t copied, std::uint64_t total) {
         return run->Report(copied, total);
@@ -216,7 +222,9 @@ void frmQuorvane::progress_Timer() {
     const auto elapsed = services_.clock() - commandStarted_;
     if (elapsed < kQuietTime) return;
     const ProgressShown shown = DescribeProgress(run_->Now(), elapsed);
-    view_.ShowProgress(shown.percent, shown.text, shown.cancellable);
+    // A cancel or a new stage does not take back what was done: the bar never goes back.
+    progressShown_ = std::max(progressShown_, shown.percent);
+    view_.ShowProgress(progressHeadline_, progressShown_, shown.text, shown.cancellable);
 }
 
 void frmQuorvane::cmdCancelCopy_Click() {
@@ -249,7 +257,7 @@ void frmQuorvane::Form_EndSession() {
     commands_->TakeOutcome();
 }
 
-void frmQuorvane::cmdSetup_Click() { StartCommand(SetUpLocalServer); }
+void frmQuorvane::cmdSetup_Click() { StartCommand(SetUpLocalServer, texts::kProgressSetupTitle); }
 
 void frmQuorvane::cmdReset_Click() {
     if (state_.CommandUnderWay) return;
@@ -261,7 +269,7 @@ void frmQuorvane::cmdReset_Click() {
 // Until the first tick the extract button is enabled whatever the folder; a folder that the
 // last probe did not pass (the empty field gives "\", the root of the current drive) is no
 // target for the installer.
-void frmQuorvane::cmdCopy_Click() { StartCommand(ExtractInstaller); }
+void frmQuorvane::cmdCopy_Click() { StartCommand(ExtractInstaller, texts::kProgressExtractTitle); }
 
 void frmQuorvane::cmdBrowse_Click() {
     if (state_.CommandUnderWay) return;

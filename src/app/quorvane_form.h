@@ -72,9 +72,10 @@ class frmQuorvane {
     void RefreshButtons();
     void ReadInstallerName();
     // Set-up or extract, unless the folder is no target.
-    void StartCommand(CommandOutcome (*command)(const CommandContext&));
-    // Starts set-up or extract off the window's thread.
-    void RunCommand(CommandOutcome (*command)(const CommandContext&));
+    void StartCommand(CommandOutcome (*command)(const CommandContext&), const wchar_t* headline);
+    // Starts set-up or extract off the window's thread; `headline` names it in the progress
+    // window.
+    void RunCommand(CommandOutcome (*command)(const CommandContext&), const wchar_t* headline);
     bool TakeFolderForOthers();
     // Closes the window when no command is under way; cancels a running one.
     void CloseOrCancel();
@@ -93,6 +94,8 @@ class frmQuorvane {
     std::shared_ptr<RunMonitor> run_;  // the running command's stage and copy
     bool picking_ = false;             // the folder picker is open
     std::chrono::steady_clock::time_point commandStarted_;
+    const wchar_t* progressHeadline_ = L"";
+    int progressShown_ = 0;  // the bar's position: it never goes back during a run
 };
 
 }  // namespace tarnwick

@@ -35,7 +35,9 @@ inline constexpr wchar_t kSetupCaption[] = L"Server &festlegen";
 inline constexpr wchar_t kResetCaption[] = L"Server &zurücksetzen";
 inline constexpr wchar_t kCopyCaption[] = L"Update e&xtrahieren";
 inline constexpr wchar_t kCancelCaption[] = L"Abbrechen";
-inline constexpr wchar_t kProgressTitle[] = L"Die Update-Datei wird in das Verzeichnis kopiert …";
+// The progress window's headline names the command; the line under the bar its stage.
+inline constexpr wchar_t kProgressSetupTitle[] = L"Der lokale Update-Server wird festgelegt …";
+inline constexpr wchar_t kProgressExtractTitle[] = L"Die Update-Datei wird extrahiert …";
 // The stages of a running command in the progress window.
 inline constexpr wchar_t kProgressCheckingFolder[] = L"Das Verzeichnis wird geprüft …";
 inline constexpr wchar_t kProgressWritingConfig[] = L"Die Konfigurationsdatei wird geschrieben …";
@@ -56,5 +58,11 @@ inline constexpr wchar_t kOpenWithOtherValuesMaker[] = L"\" von \"";
 inline constexpr wchar_t kOpenWithOtherValuesAfter[] =
     L"\" bereits mit anderen Angaben (Konfigurationsdatei oder Update-Adresse) geöffnet. "
     L"Schließen Sie das andere Fenster, bevor Sie Tarnwick mit diesen Angaben starten.";
+// A second start for an application whose window is open but does not answer: the same
+// opening as above, then this.
+inline constexpr wchar_t kOpenWindowNotAnsweringAfter[] =
+    L"\" bereits geöffnet, aber sein Fenster antwortet nicht. Warten Sie einen Moment und "
+    L"starten Sie Tarnwick dann erneut. Antwortet das Fenster weiterhin nicht, beenden Sie "
+    L"Tarnwick im Task-Manager und starten Sie es neu.";
 
 }  // namespace tarnwick::texts

@@ -35,9 +35,11 @@ class View {
     virtual void CloseWindow() = 0;
     // While a command runs the window takes no input, but it paints and can show progress.
     virtual void SetBusy(bool busy) = 0;
-    // Shows or updates the progress of a running command (percent, and in words), with a
-    // button "Abbrechen" that raises cmdCancelCopy_Click while `cancellable`.
-    virtual void ShowProgress(int percent, const std::wstring& text, bool cancellable) = 0;
+    // Shows or updates the progress of a running command: a headline that names the
+    // command, the bar, and its stage or copy in words, with a button "Abbrechen" that raises
+    // cmdCancelCopy_Click while `cancellable`.
+    virtual void ShowProgress(const std::wstring& headline, int percent, const std::wstring& text,
+                              bool cancellable) = 0;
     virtual void HideProgress() = 0;
 };
 

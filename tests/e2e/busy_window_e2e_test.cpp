@@ -1,9 +1,15 @@
 // The window while a command runs: keys, clicks and close requests start or end nothing
 // else, Esc and the close requests cancel the run, the progress window shows every stage of
 // a run on a slow server, and the end of the session waits for the run or cancels it.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <algorithm>
 #include <tuple>
 
 #include "app/win/control_ids.h"
+#include "e2e/real_keys.h"
 #include "e2e/scenario.h"
 #include "e2e/shares.h"
 #include "e2e/tool_run.h"
@@ -133,6 +139,152 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringRunTest,
                          [](const ::testing::TestParamInfo<std::tuple<KeyCase, int>>& each) {
                              return std::string(std::get<0>(each.param).name) + "After" +
                                     std::to_string(std::get<1>(each.param)) + "ms";
+                         });
+
+struct RunStart {
+    const char* name;
+    void (*start)(const TarnwickProcess&);
+};
+
+const RunStart kRunStarts[] = {
+    {"AltF", [](const TarnwickProcess&) { StrikeAltLetter(L'f'); }},
+    {"Click", [](const TarnwickProcess& p) { p.Click(kCmdSetup); }},
+    {"AltX", [](const TarnwickProcess&) { StrikeAltLetter(L'x'); }},
+};
+
+class RealEscapeTest : public BusyWindowTest,
+                       public ::testing::WithParamInterface<std::tuple<RunStart, int>> {};
+
+// A real Esc, from the keyboard, cancels the run from its first moment on: before the
+// progress window shows, the disabled main window has no focused control and the key comes
+// as a system key.
+TEST_P(RealEscapeTest, CancelsTheRunFromItsFirstMoment) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const auto [start, delay] = GetParam();
+    const testing::TempFolder target(*slow);
+    WriteEarlierPair(target);
+    auto process = StartOn(target, 16 << 20);
+    ASSERT_TRUE(process->WaitForSetUpAndExtract(true, true));
+    ASSERT_TRUE(Eventually([&] { return GetForegroundWindow() == process->Window(); }));
+    start.start(*process);
+    Sleep(static_cast<DWORD>(delay));
+    StrikeKey(VK_ESCAPE);
+    const MessageBoxContent box = process->ExpectMessageBox();
+    EXPECT_EQ(box.text, kCancelled);
+    EXPECT_EQ(box.icon, BoxIcon::kInformation);
+    ExpectEarlierPair(target);
+    ExpectOpenAndClose(*process, target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, RealEscapeTest,
+                         ::testing::Combine(::testing::ValuesIn(kRunStarts),
+                                            ::testing::Values(100, 400, 650, 900)),
+                         [](const ::testing::TestParamInfo<std::tuple<RunStart, int>>& each) {
+                             return std::string(std::get<0>(each.param).name) + "ThenEscAfter" +
+                                    std::to_string(std::get<1>(each.param)) + "ms";
+                         });
+
+struct CommandCase {
+    const char* name;
+    int button;
+    const wchar_t* headline;
+};
+
+const CommandCase kCommands[] = {
+    {"SetUp", kCmdSetup, L"Der lokale Update-Server wird festgelegt …"},
+    {"Extract", kCmdCopy, L"Die Update-Datei wird extrahiert …"},
+};
+
+class ProgressHeadlineTest : public BusyWindowTest,
+                             public ::testing::WithParamInterface<CommandCase> {};
+
+// A 3 GB installer (sparse in the program folder): the headline names the command, the line
+// under the bar counts megabytes, and through the copy and its cancel the bar never goes
+// back.
+TEST_P(ProgressHeadlineTest, NamesTheCommandAndNeverGoesBack) {
+    const CommandCase& command = GetParam();
+    WriteEarlierPair(target_);
+    auto process = StartWindow();
+    {
+        const UniqueFile installer(CreateFileW(program_.Native(kInstallerName).c_str(),
+                                               GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(installer);
+        LARGE_INTEGER size{};
+        size.QuadPart = 3'000'000'000LL;
+        ASSERT_TRUE(SetFilePointerEx(installer.get(), size, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(installer.get()));
+    }
+    process->Type(kTxtUpdateFolder, TypedTarget());
+    ASSERT_TRUE(process->WaitForSetUpAndExtract(true, true));
+    process->Click(command.button);
+    const HWND progress = process->WaitForProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    const HWND bar = GetDlgItem(progress, kPrgCopy);
+    int highest = 0;
+    bool wentBack = false;
+    // A reading taken as the bar goes away with its window is no reading.
+    const auto watchBar = [&] {
+        const int position = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+        if (!IsWindow(bar)) return;
+        wentBack = wentBack || position < highest;
+        highest = std::max(highest, position);
+    };
+    ASSERT_TRUE(Eventually([&] {
+        watchBar();
+        return ProgressText(progress).find(L" von 3000,0 MB kopiert") != std::wstring::npos;
+    })) << Utf8(ProgressText(progress));
+    wchar_t headline[256] = {};
+    GetDlgItemTextW(progress, kLblProgressTitle, headline, 256);
+    EXPECT_STREQ(headline, command.headline);
+    ASSERT_TRUE(Eventually([&] {
+        watchBar();
+        return highest > 0;
+    }));
+    PostMessageW(GetDlgItem(progress, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(Eventually([&] {
+        if (!IsWindow(progress)) return true;
+        watchBar();
+        return false;
+    }));
+    EXPECT_FALSE(wentBack) << "the bar went back from " << highest;
+    EXPECT_EQ(process->ExpectMessageBox().text, kCancelled);
+    EXPECT_EQ(target_.Read(kInstallerName), "earlier installer");
+    EXPECT_EQ(target_.Read(kConfigName), kEarlierConfig);
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ProgressHeadlineTest, ::testing::ValuesIn(kCommands),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+class ProgressKeyTest : public BusyWindowTest, public ::testing::WithParamInterface<UINT> {};
+
+// On the progress window, the keys that press a focused button press "Abbrechen", and Esc
+// presses it from anywhere.
+TEST_P(ProgressKeyTest, CancelsTheRun) {
+    const auto slow = Share(kSlowShare);
+    if (!slow) GTEST_SKIP() << kNoSlowShare;
+    const testing::TempFolder target(*slow);
+    WriteEarlierPair(target);
+    auto process = StartOn(target, 16 << 20);
+    process->Click(kCmdSetup);
+    const HWND progress = process->WaitForProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(Eventually([&] { return process->Focus() == GetDlgItem(progress, IDCANCEL); }));
+    process->PressKey(GetParam());
+    const MessageBoxContent box = process->ExpectMessageBox();
+    EXPECT_EQ(box.text, kCancelled);
+    ExpectEarlierPair(target);
+    ExpectOpenAndClose(*process, target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProgressKeyTest, ::testing::Values(VK_RETURN, VK_SPACE, VK_ESCAPE),
+                         [](const ::testing::TestParamInfo<UINT>& each) {
+                             return std::string(each.param == VK_RETURN  ? "Enter"
+                                                : each.param == VK_SPACE ? "Space"
+                                                                         : "Escape");
                          });
 
 // A server that stops answering while the run looks the folder up: the progress window shows

@@ -1,6 +1,10 @@
 // A window that is safe to use from the keyboard: the focus is always on a control, never
 // moves on to another button by itself, and the window keeps its controls in view.
+#include <cwctype>
+#include <vector>
+
 #include "app/win/control_ids.h"
+#include "e2e/real_keys.h"
 #include "e2e/scenario.h"
 #include "e2e/tool_run.h"
 
@@ -8,6 +12,9 @@ namespace tarnwick::e2e {
 namespace {
 
 using namespace tarnwick::controls;
+
+constexpr wchar_t kEarlierFolder[] = L"\\\\earlier\\share\\";
+constexpr wchar_t kAllLetters[] = L"abcdefghijklmnopqrstuvwxyz";
 
 class KeyboardTest : public Scenario {
   protected:
@@ -19,6 +26,31 @@ class KeyboardTest : public Scenario {
             Eventually([&] { return process.Focus() != before; });
         }
         ASSERT_EQ(process.Focus(), process.Control(id));
+    }
+
+    // The window as a second start leaves it: set-up and extract on, the control `focused`
+    // had the focus when the window was minimised, and the second start has brought it back
+    // to the front. Keys from here on are real keys, which reach the window in front.
+    std::unique_ptr<TarnwickProcess> BroughtBackBySecondStart(int focused) {
+        StoreSetting(L"LocalUpdateURL", kEarlierFolder);
+        auto process = StartWindow();
+        process->Type(kTxtUpdateFolder, TypedTarget());
+        EXPECT_TRUE(process->WaitForSetUpAndExtract(true, true));
+        TabTo(*process, focused);
+        ShowWindow(process->Window(), SW_MINIMIZE);
+        EXPECT_TRUE(Eventually([&] { return IsIconic(process->Window()) != FALSE; }));
+        auto second = Start(Arguments());
+        EXPECT_EQ(second->WaitForExit(), 0);
+        EXPECT_TRUE(Eventually([&] { return GetForegroundWindow() == process->Window(); }));
+        EXPECT_FALSE(IsIconic(process->Window()));
+        EXPECT_TRUE(Eventually([&] { return process->Focus() == process->Control(focused); }))
+            << "the control that had the focus has it again";
+        return process;
+    }
+
+    static std::wstring Upper(std::wstring text) {
+        for (wchar_t& each : text) each = static_cast<wchar_t>(towupper(each));
+        return text;
     }
 };
 
@@ -44,6 +76,78 @@ TEST_F(KeyboardTest, AfterAMessageABareLetterTypesIntoTheField) {
     process->Click(kCmdCancel);
     EXPECT_EQ(process->WaitForExit(), 0);
 }
+
+class StrayLettersTest : public KeyboardTest, public ::testing::WithParamInterface<int> {};
+
+// Letters without Alt press no button, wherever the focus is: in the field they type, on a
+// button they do nothing. Tab after them shows that they have all been taken.
+TEST_P(StrayLettersTest, NoLetterWithoutAltRunsACommand) {
+    const int focused = GetParam();
+    auto process = BroughtBackBySecondStart(focused);
+    const std::wstring before = process->Text(kTxtUpdateFolder);
+    StrikeLetters(kAllLetters);
+    StrikeKey(VK_TAB);
+    EXPECT_TRUE(Eventually([&] { return process->Focus() != process->Control(focused); }))
+        << "Tab moved the focus on";
+    EXPECT_TRUE(IsChild(process->Window(), process->Focus())) << "a control has the focus";
+    EXPECT_FALSE(process->HasEnded());
+    EXPECT_FALSE(process->ShowsMessageBox());
+    // In the field the letters were typed where the caret stood; elsewhere nothing was.
+    const std::wstring shown = Upper(process->Text(kTxtUpdateFolder));
+    if (focused == kTxtUpdateFolder) {
+        EXPECT_NE(shown.find(Upper(kAllLetters)), std::wstring::npos) << Utf8(shown);
+    } else {
+        EXPECT_EQ(shown, Upper(before));
+    }
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), kEarlierFolder);
+    EXPECT_EQ(target_.Listing(), L"");
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, StrayLettersTest,
+                         ::testing::Values(kTxtUpdateFolder, kCmdSetup, kCmdCancel, kCmdBrowse),
+                         [](const ::testing::TestParamInfo<int>& each) {
+                             switch (each.param) {
+                                 case kTxtUpdateFolder:
+                                     return std::string("InTheField");
+                                 case kCmdSetup:
+                                     return std::string("OnSetUp");
+                                 case kCmdCancel:
+                                     return std::string("OnCancel");
+                                 default:
+                                     return std::string("OnBrowse");
+                             }
+                         });
+
+struct AccessKeyCase {
+    const char* name;
+    wchar_t letter;
+    const wchar_t* message;
+    const wchar_t* stored;  // LocalUpdateURL afterwards; null for the scenario's target
+};
+
+const AccessKeyCase kAccessKeys[] = {
+    {"SetUp", L'f', L"Der (lokale) Update-Server wurde erfolgreich festgelegt!", nullptr},
+    {"Reset", L'z', L"Der (lokale) Update-Server wurde zurückgesetzt!", L""},
+    {"Extract", L'x', L"Die Installationsdatei für die Aktualisierung wurde extrahiert!",
+     kEarlierFolder},
+};
+
+class AccessKeyTest : public KeyboardTest, public ::testing::WithParamInterface<AccessKeyCase> {};
+
+// Alt with a button's letter presses it, after a second start as at any time.
+TEST_P(AccessKeyTest, AltWithTheLetterPressesTheButton) {
+    const AccessKeyCase& each = GetParam();
+    auto process = BroughtBackBySecondStart(kTxtUpdateFolder);
+    StrikeAltLetter(each.letter);
+    EXPECT_EQ(process->ExpectMessageBox().text, each.message);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    EXPECT_EQ(Setting(L"LocalUpdateURL"), each.stored != nullptr ? each.stored : target_.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, AccessKeyTest, ::testing::ValuesIn(kAccessKeys),
+                         [](const auto& each) { return std::string(each.param.name); });
 
 // A focused button that turns off hands the focus to the folder field, not to the next
 // button, where a following Space would press "Server zurücksetzen".
@@ -88,6 +192,39 @@ TEST_F(KeyboardTest, TheProbesReasonShowsUnderTheFocusedField) {
     TabTo(*process, kCmdBrowse);
     EXPECT_TRUE(Eventually([&] { return process->VisibleTooltip() == nullptr; }))
         << "the field has lost the focus";
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+}
+
+// The balloon goes with the window: hidden while it is minimised, and beside the field but
+// within the screen while the window stands partly off the screen's left edge.
+TEST_F(KeyboardTest, TheBalloonStaysWithTheWindowAndOnTheScreen) {
+    auto process = StartWindow();
+    ASSERT_TRUE(Eventually([&] { return process->Focus() == process->Control(kTxtUpdateFolder); }));
+    process->Type(kTxtUpdateFolder, TypedTarget() + L"\\missing");
+    ASSERT_TRUE(Eventually([&] { return process->VisibleTooltip() != nullptr; }));
+
+    ShowWindow(process->Window(), SW_MINIMIZE);
+    EXPECT_TRUE(Eventually([&] { return process->VisibleTooltip() == nullptr; }))
+        << "hidden with the window";
+    ShowWindow(process->Window(), SW_RESTORE);
+    EXPECT_TRUE(Eventually([&] { return process->VisibleTooltip() != nullptr; }))
+        << "back with the window";
+
+    RECT window{};
+    GetWindowRect(process->Window(), &window);
+    SetWindowPos(process->Window(), nullptr, -300, window.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT field{};
+    RECT tip{};
+    EXPECT_TRUE(Eventually([&] {
+        GetWindowRect(process->Control(kTxtUpdateFolder), &field);
+        GetWindowRect(process->VisibleTooltip(), &tip);
+        return field.left < 0 && tip.left >= 0;
+    })) << "the balloon at "
+        << tip.left << ", the field at " << field.left;
+    EXPECT_LT(tip.left, field.right) << "beside the field";
+    EXPECT_LE(tip.right, GetSystemMetrics(SM_CXSCREEN)) << "within the screen";
+    EXPECT_GE(tip.top, field.bottom - 1) << "under the field";
     process->Click(kCmdCancel);
     EXPECT_EQ(process->WaitForExit(), 0);
 }
@@ -161,28 +298,40 @@ TEST_F(KeyboardTest, TheWindowCannotBeMadeSmallerThanItsControls) {
     EXPECT_EQ(process->WaitForExit(), 0);
 }
 
-// The layout is fixed: maximising would leave the controls in the top-left corner of a
-// window as large as the screen.
-TEST_F(KeyboardTest, MaximisingLeavesTheWindowAsItIs) {
+// An ordinary sizable window with minimise, maximise and close buttons; resized or maximised,
+// it moves and resizes none of its controls.
+TEST_F(KeyboardTest, MaximisingLeavesTheControlsWhereTheyAre) {
     auto process = StartWindow();
-    RECT before{};
-    GetWindowRect(process->Window(), &before);
+    const LONG_PTR style = GetWindowLongPtrW(process->Window(), GWL_STYLE);
+    for (const LONG_PTR wanted : {WS_THICKFRAME, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_SYSMENU}) {
+        EXPECT_EQ(style & wanted, wanted) << std::hex << wanted;
+    }
+    const auto controlBoxes = [&] {
+        std::vector<RECT> boxes;
+        for (const int id : {kTxtUpdateFolder, kCmdBrowse, kCmdSetup, kCmdReset, kCmdCopy,
+                             kCmdCancel, kFraUpdateServer, kLblInfo0 + 3}) {
+            RECT box{};
+            GetWindowRect(process->Control(id), &box);
+            MapWindowPoints(nullptr, process->Window(), reinterpret_cast<POINT*>(&box), 2);
+            boxes.push_back(box);
+        }
+        return boxes;
+    };
+    const std::vector<RECT> before = controlBoxes();
+    RECT normal{};
+    GetWindowRect(process->Window(), &normal);
     DWORD_PTR ignored = 0;
     ASSERT_NE(SendMessageTimeoutW(process->Window(), WM_SYSCOMMAND, SC_MAXIMIZE, 0,
                                   SMTO_ABORTIFHUNG, 10000, &ignored),
               0);
-    EXPECT_FALSE(IsZoomed(process->Window()));
-    RECT after{};
-    GetWindowRect(process->Window(), &after);
-    EXPECT_EQ(after.right - after.left, before.right - before.left);
-    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
-    // A start "maximised" from a shortcut keeps the window's size. Shown from here the
-    // request reaches the window's thread before ShowWindow returns; whether Wine then counts
-    // the window as zoomed depends on its X server's answer, so only the size is judged.
-    ShowWindow(process->Window(), SW_MAXIMIZE);
-    GetWindowRect(process->Window(), &after);
-    EXPECT_EQ(after.right - after.left, before.right - before.left);
-    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_TRUE(Eventually([&] { return IsZoomed(process->Window()) != FALSE; }));
+    RECT maximised{};
+    GetWindowRect(process->Window(), &maximised);
+    EXPECT_GT(maximised.right - maximised.left, normal.right - normal.left);
+    const std::vector<RECT> after = controlBoxes();
+    for (std::size_t each = 0; each < before.size(); ++each) {
+        EXPECT_TRUE(EqualRect(&before[each], &after[each])) << "control " << each;
+    }
     process->Click(kCmdCancel);
     EXPECT_EQ(process->WaitForExit(), 0);
 }

@@ -177,22 +177,44 @@ TEST_F(SecondStartTest, OtherValuesAreNamedAndTheFirstWindowStaysAsItIs) {
     EXPECT_EQ(first->WaitForExit(), 0);
 }
 
-// A first window that no longer answers keeps a second start waiting for a moment only: the
-// second opens its own window.
-TEST_F(SecondStartTest, AHungFirstWindowDoesNotHangTheSecondStart) {
+// A first window that does not answer: the second start opens no window beside it, says so
+// and ends with 1; the first, once it answers again, works on.
+TEST_F(SecondStartTest, AFirstWindowThatDoesNotAnswerIsNamedAndGetsNoTwin) {
     auto first = StartWindow();
     const UniqueHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE,
                                          GetWindowThreadProcessId(first->Window(), nullptr)));
     ASSERT_TRUE(thread);
     ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1));
     auto second = Start(Arguments());
-    const HWND secondWindow = second->WaitForWindow();
+    const HWND box = second->WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    const MessageBoxContent content = second->ReadMessageBox(box);
+    EXPECT_EQ(WithoutLineBreaks(content.text),
+              L"Tarnwick ist für die Anwendung \"Demo App\" von \"" + maker_ +
+                  L"\" bereits geöffnet, aber sein Fenster antwortet nicht. Warten Sie einen "
+                  L"Moment und starten Sie Tarnwick dann erneut. Antwortet das Fenster "
+                  L"weiterhin nicht, beenden Sie Tarnwick im Task-Manager und starten Sie es "
+                  L"neu.");
+    EXPECT_EQ(content.icon, BoxIcon::kExclamation);
+    EXPECT_EQ(content.title, kWindowCaption);
+    second->AnswerMessageBox(box);
+    EXPECT_EQ(second->WaitForExit(), 1);
+    EXPECT_EQ(second->WaitForWindow(), nullptr) << "no second window";
     ResumeThread(thread.get());
-    ASSERT_NE(secondWindow, nullptr);
-    second->Click(kCmdCancel);
-    EXPECT_EQ(second->WaitForExit(), 0);
     first->Click(kCmdCancel);
     EXPECT_EQ(first->WaitForExit(), 0);
+}
+
+// Another program holds the start lock and never lets it go: a start waits for it a moment
+// only, then opens its window.
+TEST_F(SecondStartTest, AStartLockHeldElsewhereDelaysTheStartAMomentOnly) {
+    const UniqueHandle lock(CreateMutexW(nullptr, TRUE, L"Local\\Tarnwick.Start"));
+    ASSERT_TRUE(lock);
+    auto process = StartWindow();
+    ASSERT_NE(process->Window(), nullptr);
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+    ReleaseMutex(lock.get());
 }
 
 // Starts at the same moment: one window, and every other start ends without one.

@@ -2,6 +2,9 @@
 
 #include "app/win/control_ids.h"
 
+#include <shlobj.h>
+
+#include <cstring>
 #include <vector>
 
 namespace tarnwick::e2e {
@@ -185,6 +188,8 @@ HWND TarnwickProcess::WaitForMessageBox() {
     return box;
 }
 
+bool TarnwickProcess::ShowsMessageBox() const { return FindTopLevel(kDialogClass) != nullptr; }
+
 HWND TarnwickProcess::WaitForProgressWindow() const {
     HWND progress = nullptr;
     Eventually([&] {
@@ -289,6 +294,27 @@ void TarnwickProcess::PressWithAlt(UINT virtualKey, wchar_t character) const {
     if (character != 0) PostMessageW(target, WM_SYSCHAR, character, altDown);
     PostMessageW(target, WM_SYSKEYUP, virtualKey, altDown | (1LL << 30) | (1LL << 31));
     PostMessageW(target, WM_KEYUP, VK_MENU, 1 | (1LL << 30) | (1LL << 31));
+}
+
+void TarnwickProcess::DropOnto(int id, const std::vector<std::wstring>& paths) const {
+    std::vector<wchar_t> names;
+    for (const std::wstring& path : paths) {
+        names.insert(names.end(), path.begin(), path.end());
+        names.push_back(L'\0');
+    }
+    names.push_back(L'\0');
+    DROPFILES header{};
+    header.pFiles = sizeof(header);
+    header.fWide = TRUE;
+    std::vector<char> block(sizeof(header) + names.size() * sizeof(wchar_t));
+    std::memcpy(block.data(), &header, sizeof(header));
+    std::memcpy(block.data() + sizeof(header), names.data(), names.size() * sizeof(wchar_t));
+    // A fixed block: GlobalLock hands back its address, as for GMEM_FIXED memory.
+    void* remote = VirtualAllocEx(child_.process.get(), nullptr, block.size(),
+                                  MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr) return;
+    WriteProcessMemory(child_.process.get(), remote, block.data(), block.size(), nullptr);
+    PostMessageW(Control(id), WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0);
 }
 
 void TarnwickProcess::ClickCloseBox() const { PostMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0); }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/child_process.h"
 
@@ -34,6 +35,8 @@ class TarnwickProcess {
     HWND WaitForWindow();
     // The open message box, or null when none appeared while the process ran.
     HWND WaitForMessageBox();
+    // Whether a message box (or the folder picker) is open now.
+    bool ShowsMessageBox() const;
     // The progress window of a long copy, or null when none appeared while the process ran.
     HWND WaitForProgressWindow() const;
     MessageBoxContent ReadMessageBox(HWND box) const;
@@ -62,6 +65,9 @@ class TarnwickProcess {
     void PressAlt(wchar_t letter) const;
     void PressAltF4() const;
     void ClickCloseBox() const;
+    // Drops `paths` onto the control, as Explorer does when items are dragged onto it: a
+    // DROPFILES block in the program's memory, handed over with WM_DROPFILES.
+    void DropOnto(int id, const std::vector<std::wstring>& paths) const;
     HWND Focus() const;
     // The visible tooltip of the window, or null when none is shown, and its text (empty
     // when none is shown).

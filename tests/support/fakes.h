@@ -96,6 +96,7 @@ struct ShownProgress {
     int percent;
     std::wstring text;
     bool cancellable;
+    std::wstring headline;
 };
 
 // Drives by the start of their folders' paths ("Y:\\"), and the folder that each network
@@ -142,8 +143,9 @@ class FakeView final : public View {
     void CloseWindow() override { closed = true; }
     void SetBusy(bool isBusy) override { busy = isBusy; }
     void ShowFolderProblem(const std::wstring& reason) override { folderProblem = reason; }
-    void ShowProgress(int percent, const std::wstring& text, bool cancellable) override {
-        progress.push_back({percent, text, cancellable});
+    void ShowProgress(const std::wstring& headline, int percent, const std::wstring& text,
+                      bool cancellable) override {
+        progress.push_back({percent, text, cancellable, headline});
     }
     void HideProgress() override { progressHidden = true; }
 

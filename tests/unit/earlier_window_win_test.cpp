@@ -109,5 +109,67 @@ TEST(EarlierWindowTest, AMalformedRequestIsAnsweredAsAnotherApplication) {
     }
 }
 
+// A request over the bound, or of another kind, is refused before a byte of it is read: its
+// data here lies on a page that may not be read at all.
+TEST(EarlierWindowTest, ARequestOverTheBoundIsRefusedUnread) {
+    void* unreadable = VirtualAlloc(nullptr, 1 << 16, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_NE(unreadable, nullptr);
+    for (const DWORD size : {DWORD{2} << 20, DWORD{64} << 20, DWORD{65538}}) {
+        COPYDATASTRUCT request{};
+        request.dwData = kCallRequestKind;
+        request.cbData = size;
+        request.lpData = unreadable;
+        EXPECT_FALSE(DecodeCallRequest(request).has_value()) << size;
+        request.dwData = 1;
+        request.cbData = 8;
+        EXPECT_FALSE(DecodeCallRequest(request).has_value()) << "another kind";
+    }
+    VirtualFree(unreadable, 0, MEM_RELEASE);
+}
+
+// A hidden window of the test's own, destroyed with the test.
+class TestWindow {
+  public:
+    TestWindow()
+        : window_(CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr)) {}
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    ~TestWindow() {
+        if (window_ != nullptr) DestroyWindow(window_);
+    }
+    HWND get() const { return window_; }
+
+  private:
+    HWND window_;
+};
+
+// A window started as administrator lets a later start's request through.
+TEST(EarlierWindowTest, TheWindowLetsRequestsOfLaterStartsThrough) {
+    const TestWindow window;
+    ASSERT_NE(window.get(), nullptr);
+    EXPECT_TRUE(AcceptCallRequests(window.get()));
+}
+
+// The mark that tells a later start which application a window serves, without asking it:
+// maker and application as Windows compares them, and nothing else.
+TEST(EarlierWindowTest, TheApplicationMarkFollowsMakerAndApplication) {
+    const auto markOf = [](const CallValues& call) {
+        const TestWindow window;
+        MarkApplication(window.get(), call);
+        const HANDLE mark = GetPropW(window.get(), L"Tarnwick.Application");
+        RemoveApplicationMark(window.get());
+        EXPECT_EQ(GetPropW(window.get(), L"Tarnwick.Application"), nullptr);
+        return mark;
+    };
+    const HANDLE open = markOf(kOpen);
+    EXPECT_NE(open, nullptr);
+    EXPECT_EQ(markOf({L"BEISPIEL hersteller", L"büro app", L"http://other/", L"Other.ini"}), open);
+    EXPECT_NE(markOf({kOpen.maker, L"Büro App 2", kOpen.defaultUpdateUrl, kOpen.configFile}), open);
+    EXPECT_NE(
+        markOf({L"Beispiel", L"Hersteller Büro App", kOpen.defaultUpdateUrl, kOpen.configFile}),
+        open);
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -34,7 +34,8 @@ const std::set<std::string> kNotMessages = {
     "kResetCaption",
     "kCopyCaption",
     "kCancelCaption",
-    "kProgressTitle",
+    "kProgressSetupTitle",
+    "kProgressExtractTitle",
     // names of settings and files
     "kProbeFileName",
     "kSettingsSection",

@@ -56,7 +56,7 @@ class WindowCommandTest : public ::testing::Test, protected testing::FakeInstall
     testing::ShownProgress ProgressAfterAMoment(frmQuorvane& form) {
         now_ += milliseconds(1000);
         form.progress_Timer();
-        if (view_.progress.empty()) return {-1, L"nothing shown", false};
+        if (view_.progress.empty()) return {-1, L"nothing shown", false, L""};
         return view_.progress.back();
     }
 
@@ -104,10 +104,14 @@ TEST_F(WindowCommandTest, ALongCopyShowsItsProgressAndCanBeCancelled) {
     ASSERT_EQ(view_.progress.size(), 1u);
     EXPECT_EQ(view_.progress[0].percent, 50);
     EXPECT_EQ(view_.progress[0].text, L"0,5 von 1,0 MB kopiert, noch etwa 2 Sekunden");
+    EXPECT_EQ(view_.progress[0].headline, L"Der lokale Update-Server wird festgelegt …");
     EXPECT_TRUE(view_.progress[0].cancellable);
 
     form.cmdCancelCopy_Click();
-    EXPECT_FALSE(ProgressAfterAMoment(form).cancellable) << "the run is being cancelled";
+    const testing::ShownProgress cancelling = ProgressAfterAMoment(form);
+    EXPECT_FALSE(cancelling.cancellable) << "the run is being cancelled";
+    EXPECT_EQ(cancelling.text, L"Der Vorgang wird abgebrochen …");
+    EXPECT_EQ(cancelling.percent, 50) << "the bar does not go back";
     AwaitTheEnd(form);
     EXPECT_FALSE(view_.busy);
     EXPECT_TRUE(view_.progressHidden);
@@ -275,7 +279,8 @@ TEST_F(WindowCommandTest, TheSessionsEndCancelsTheRunAndWaitsForIt) {
     EXPECT_FALSE(view_.closed);
 }
 
-// The progress window's text for each stage; never an empty copy's "0,0 von 0,0 MB".
+// The progress window's text for each stage; never an empty copy's "0,0 von 0,0 MB": sizes
+// under a megabyte in kilobytes, and none under a kilobyte.
 TEST(ProgressTextTest, NamesTheStageAndTheCopy) {
     using Snapshot = RunMonitor::Snapshot;
     const struct {
@@ -292,6 +297,16 @@ TEST(ProgressTextTest, NamesTheStageAndTheCopy) {
          true},
         {Snapshot{RunStage::kCopyingInstaller, 300000, 1000000, false}, 30,
          L"0,3 von 1,0 MB kopiert, noch etwa 5 Sekunden", true},
+        {Snapshot{RunStage::kCopyingInstaller, 10, 20, false}, 50,
+         L"Die Update-Datei wird kopiert …", true},
+        {Snapshot{RunStage::kCopyingInstaller, 300000, 999999, false}, 30,
+         L"300 von 1000 KB kopiert, noch etwa 5 Sekunden", true},
+        {Snapshot{RunStage::kCopyingInstaller, 3000, 512000, false}, 0,
+         L"3 von 512 KB kopiert, noch etwa 6 Minuten", true},
+        {Snapshot{RunStage::kCopyingInstaller, 1500000000, 3000000000, false}, 50,
+         L"1500,0 von 3000,0 MB kopiert, noch etwa 2 Sekunden", true},
+        {Snapshot{RunStage::kCopyingInstaller, 20, 20, false}, 100,
+         L"Die Update-Datei wird vollständig gespeichert …", true},
         {Snapshot{RunStage::kCopyingInstaller, 1000000, 1000000, false}, 100,
          L"Die Update-Datei wird vollständig gespeichert …", true},
         {Snapshot{RunStage::kFinishing, 1000000, 1000000, false}, 100,

@@ -21,6 +21,8 @@ constexpr unsigned kTimerInterval = 500;
 // command thread when set-up or extract has finished (WM_APP + 2).
 constexpr unsigned kProbeFinishedMessage = 0x8000 + 1;
 constexpr unsigned kCommandFinishedMessage = 0x8000 + 2;
+// Posted when a drop onto the folder field has named a folder (WM_APP + 3).
+constexpr unsigned kFolderDroppedMessage = 0x8000 + 3;
 // While a command runs: the timer that updates its progress.
 constexpr int kTmrProgress = 2;
 constexpr unsigned kProgressInterval = 200;

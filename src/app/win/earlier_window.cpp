@@ -1,6 +1,7 @@
 #include "app/win/earlier_window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "app/win/control_ids.h"
@@ -11,10 +12,18 @@ namespace {
 constexpr std::size_t kCallFields = 4;
 // A command line holds at most 32767 characters: so do the four values together.
 constexpr std::size_t kLongestRequest = 32768;
-// How long a window may take to answer; a hung one is passed over at once.
-constexpr UINT kAnswerWait = 3000;
-constexpr DWORD kLockWait = 10000;
+// How long a window of the application may take to answer: it answers at once when idle and
+// while a command runs, but a loaded machine may keep it from doing so for a few seconds.
+// One that the system already counts as hung is given up at once.
+constexpr UINT kAnswerWait = 5000;
+// A start holds the start lock from its search for an earlier window until its own window is
+// visible: a moment, unless a window of its application is slow to answer, and then a start
+// that gives up waiting asks that window itself. A lock that stays taken longer than 3 s is
+// held by something else, another program say; waiting for it would only keep the
+// administrator waiting, so the start goes on without it.
+constexpr DWORD kLockWait = 3000;
 constexpr wchar_t kStartLockName[] = L"Local\\Tarnwick.Start";
+constexpr wchar_t kApplicationMark[] = L"Tarnwick.Application";
 
 bool SameName(const std::wstring& first, const std::wstring& second) {
     return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
@@ -27,7 +36,24 @@ bool IsTarnwickWindow(HWND window) {
     return std::wstring_view(className) == controls::kWindowClass;
 }
 
-CallMatch AskWindow(HWND window, const std::wstring& request) {
+// Maker and application folded as MatchCall compares them, hashed (64-bit FNV-1a). Two
+// applications of equal marks are told apart by asking.
+std::uint64_t ApplicationMarkOf(const CallValues& call) {
+    std::wstring key = call.maker + L'\0' + call.application;
+    if (!key.empty()) {
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, key.data(),
+                      static_cast<int>(key.size()), key.data(), static_cast<int>(key.size()),
+                      nullptr, nullptr, 0);
+    }
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const wchar_t unit : key) {
+        hash = (hash ^ static_cast<std::uint16_t>(unit)) * 1099511628211ULL;
+    }
+    // A window without a mark reads as 0.
+    return hash == 0 ? 1 : hash;
+}
+
+std::optional<CallMatch> AskWindow(HWND window, const std::wstring& request) {
     COPYDATASTRUCT data{};
     data.dwData = kCallRequestKind;
     data.cbData = static_cast<DWORD>(request.size() * sizeof(wchar_t));
@@ -35,7 +61,7 @@ CallMatch AskWindow(HWND window, const std::wstring& request) {
     DWORD_PTR answer = 0;
     if (SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                             SMTO_ABORTIFHUNG, kAnswerWait, &answer) == 0) {
-        return CallMatch::kOtherApplication;
+        return std::nullopt;
     }
     switch (answer) {
         case static_cast<DWORD_PTR>(CallMatch::kSameCall):
@@ -97,28 +123,47 @@ LRESULT AnswerCallRequest(const COPYDATASTRUCT& request, const CallValues& own) 
     return static_cast<LRESULT>(MatchCall(own, *asked));
 }
 
+void MarkApplication(HWND window, const CallValues& call) {
+    SetPropW(window, kApplicationMark,
+             reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(ApplicationMarkOf(call))));
+}
+
+void RemoveApplicationMark(HWND window) { RemovePropW(window, kApplicationMark); }
+
+bool AcceptCallRequests(HWND window) {
+    return ChangeWindowMessageFilterEx(window, WM_COPYDATA, MSGFLT_ALLOW, nullptr) != FALSE;
+}
+
 EarlierWindow FindEarlierWindow(HWND self, const CallValues& call) {
     struct Candidates {
         HWND self;
+        HANDLE mark;
         std::vector<HWND> windows;
-    } candidates{self, {}};
+    } candidates{
+        self, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(ApplicationMarkOf(call))), {}};
     // Only visible windows have passed their own start; a hidden one is still starting and
     // does not answer while it waits for the start lock.
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
             auto& found = *reinterpret_cast<Candidates*>(parameter);
-            if (window != found.self && IsWindowVisible(window) && IsTarnwickWindow(window)) {
+            if (window != found.self && IsWindowVisible(window) && IsTarnwickWindow(window) &&
+                GetPropW(window, kApplicationMark) == found.mark) {
                 found.windows.push_back(window);
             }
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&candidates));
     const std::wstring request = EncodeCallRequest(call);
+    EarlierWindow silent;
     for (HWND window : candidates.windows) {
-        const CallMatch match = AskWindow(window, request);
-        if (match != CallMatch::kOtherApplication) return {window, match};
+        const std::optional<CallMatch> match = AskWindow(window, request);
+        if (!match) {
+            silent = {window, CallMatch::kOtherApplication, false};
+        } else if (*match != CallMatch::kOtherApplication) {
+            return {window, *match};
+        }
     }
-    return {};
+    return silent;
 }
 
 void ActivateEarlierWindow(HWND window) {

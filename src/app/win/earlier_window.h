@@ -43,13 +43,24 @@ std::optional<CallValues> DecodeCallRequest(const COPYDATASTRUCT& request);
 // The answer of the open window `own` to WM_COPYDATA: a CallMatch.
 LRESULT AnswerCallRequest(const COPYDATASTRUCT& request, const CallValues& own);
 
+// Marks `window` as serving the application of `call`, so that a later start tells, without
+// asking, which open windows serve its application: one that does not answer too.
+void MarkApplication(HWND window, const CallValues& call);
+void RemoveApplicationMark(HWND window);
+
+// Lets requests of later starts through to `window` where Windows would filter them: a window
+// started as administrator gets no WM_COPYDATA from a start without. Every request is
+// checked as untrusted input anyway.
+bool AcceptCallRequests(HWND window);
+
 struct EarlierWindow {
     HWND window = nullptr;
     CallMatch match = CallMatch::kOtherApplication;
+    bool answered = true;  // false: a window of the application did not answer in time
 };
 
-// The visible Tarnwick window, other than `self`, that serves the application of `call`.
-// A window that does not answer within a few seconds is passed over.
+// The visible Tarnwick window, other than `self`, that serves the application of `call`: the
+// one that answered, or else one of the application's windows that did not.
 EarlierWindow FindEarlierWindow(HWND self, const CallValues& call);
 
 // Brings what the window shows in front to the front: a message box, the folder picker or
@@ -59,7 +70,7 @@ void ActivateEarlierWindow(HWND window);
 // Held from a start's search for an earlier window until its own window is visible, so that
 // two starts at the same moment cannot both miss each other. One name for the session: the
 // hold is short, and a name made of maker and application would have to fold case exactly
-// as the registry does.
+// as the registry does. A start waits for it a moment only (see the source).
 class StartLock {
   public:
     StartLock();

@@ -59,8 +59,7 @@ ProgressWindow::ProgressWindow(HINSTANCE instance, HWND owner, HFONT font, UINT 
         int top;
         int height;
     } children[] = {
-        {WC_STATICW, texts::kProgressTitle, controls::kLblProgressTitle, SS_LEFT | SS_NOPREFIX,
-         kMargin, kLineHeight},
+        {WC_STATICW, L"", controls::kLblProgressTitle, SS_LEFT | SS_NOPREFIX, kMargin, kLineHeight},
         {PROGRESS_CLASSW, L"", controls::kPrgCopy, 0, kMargin + kLineHeight + 6, kBarHeight},
         {WC_STATICW, L"", controls::kLblProgress, SS_LEFT | SS_NOPREFIX,
          kMargin + kLineHeight + kBarHeight + 12, kLineHeight},
@@ -88,8 +87,14 @@ ProgressWindow::~ProgressWindow() {
     if (window_ != nullptr) DestroyWindow(window_);
 }
 
-void ProgressWindow::Update(int percent, const std::wstring& text, bool cancellable) {
+void ProgressWindow::Update(const std::wstring& headline, int percent, const std::wstring& text,
+                            bool cancellable) {
     if (window_ == nullptr) return;
+    // The headline stays for the whole run: set again, it would flicker at every update.
+    if (headline != headline_) {
+        headline_ = headline;
+        SetDlgItemTextW(window_, controls::kLblProgressTitle, headline_.c_str());
+    }
     SendDlgItemMessageW(window_, controls::kPrgCopy, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
     SetDlgItemTextW(window_, controls::kLblProgress, text.c_str());
     HWND button = GetDlgItem(window_, IDCANCEL);

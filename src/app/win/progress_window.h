@@ -20,7 +20,8 @@ class ProgressWindow {
     ~ProgressWindow();
 
     // "Abbrechen" is enabled only while the run can still be cancelled.
-    void Update(int percent, const std::wstring& text, bool cancellable);
+    void Update(const std::wstring& headline, int percent, const std::wstring& text,
+                bool cancellable);
     HWND Handle() const { return window_; }
 
   private:
@@ -28,6 +29,7 @@ class ProgressWindow {
 
     HWND window_ = nullptr;
     std::function<void()> cancel_;
+    std::wstring headline_;
 };
 
 }  // namespace tarnwick

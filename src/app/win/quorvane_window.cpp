@@ -2,8 +2,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "app/texts.h"
 #include "app/win/control_ids.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr int kTwipsPerInch = 1440;
 // How far right of the field's left end the keyboard's tooltip points at the field.
 constexpr int kKeyboardTipInset = 240;
+// Where the tooltips wrap their text: the field's width.
+constexpr int kTipWidth = 4650;
 constexpr COLORREF kInfoTextColor = RGB(255, 0, 0);
 constexpr int kExitUnexpectedError = 2;
 constexpr int kExitStartupMessage = 1;
@@ -40,13 +44,6 @@ int ButtonId(Button button) {
             break;
     }
     return controls::kCmdBrowse;
-}
-
-bool IsButton(int id) {
-    for (const ControlLayout& layout : kLayout) {
-        if (layout.id == id) return layout.kind == ControlKind::kButton;
-    }
-    return false;
 }
 
 bool IsInfoLabel(int id) { return id >= controls::kLblInfo0 && id < controls::kLblInfo0 + 4; }
@@ -148,25 +145,11 @@ TTTOOLINFOW FolderTool(HWND window, std::wstring& text, UINT flags) {
     return tool;
 }
 
-bool IsEnterKey(const MSG& message, HWND window) {
-    return message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
-           (message.hwnd == window || IsChild(window, message.hwnd));
-}
-
 std::wstring Widen(const char* text) { return DecodeText(AnsiCodePage(), text); }
 
-bool IsKeyboardInput(const MSG& message) {
-    return message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
-}
-
-bool IsEscapePress(const MSG& message) {
-    return message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE;
-}
-
-bool IsAltF4(const MSG& message) {
-    return message.wParam == VK_F4 &&
-           (message.message == WM_SYSKEYDOWN || message.message == WM_SYSKEYUP);
-}
+// GetMessage fails for a message that it cannot take (one too large to copy, say); the
+// message is lost and the next one comes. Only a queue that keeps failing is an error.
+constexpr int kMessageFailuresInARow = 1000;
 
 }  // namespace
 
@@ -193,6 +176,7 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
         DestroyWindow(window_);
         return exitCode_;
     }
+    MarkApplication(window_, OwnCall());
     StartLock startLock;
     if (BringEarlierWindowToFront(startLock)) {
         DestroyWindow(window_);
@@ -211,13 +195,21 @@ bool QuorvaneWindow::BringEarlierWindowToFront(StartLock& startLock) {
     const EarlierWindow earlier = FindEarlierWindow(window_, OwnCall());
     if (earlier.window == nullptr) return false;
     startLock.Release();
-    if (earlier.match == CallMatch::kOtherValues) {
-        const FormState& state = form_->State();
-        ShowMessageBox(0,
-                       texts::kOpenWithOtherValuesBefore + PrintableName(state.Anwendung) +
-                           texts::kOpenWithOtherValuesMaker + PrintableName(state.Hersteller) +
-                           texts::kOpenWithOtherValuesAfter,
+    const FormState& state = form_->State();
+    const std::wstring application =
+        texts::kOpenWithOtherValuesBefore + PrintableName(state.Anwendung) +
+        texts::kOpenWithOtherValuesMaker + PrintableName(state.Hersteller);
+    // A window that does not answer may yet come back and write into its folder: a second
+    // one beside it would undo that, so none opens.
+    if (!earlier.answered) {
+        ShowMessageBox(0, application + texts::kOpenWindowNotAnsweringAfter,
                        MessageIcon::kExclamation, texts::kWindowCaption);
+        exitCode_ = kExitStartupMessage;
+        return true;
+    }
+    if (earlier.match == CallMatch::kOtherValues) {
+        ShowMessageBox(0, application + texts::kOpenWithOtherValuesAfter, MessageIcon::kExclamation,
+                       texts::kWindowCaption);
         exitCode_ = kExitStartupMessage;
     }
     ActivateEarlierWindow(earlier.window);
@@ -252,12 +244,12 @@ bool QuorvaneWindow::Create() {
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = controls::kWindowClass;
     if (!RegisterClassExW(&windowClass)) return false;
-    // Hidden until the start-up sequence has passed: a failed start shows no window. The
-    // layout is fixed, so the window can be neither resized nor maximised, as a dialog.
-    constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    // Hidden until the start-up sequence has passed: a failed start shows no window. An
+    // ordinary sizable window; its layout is fixed, so resizing or maximising it moves none
+    // of the controls.
     return CreateWindowExW(WS_EX_CONTROLPARENT, controls::kWindowClass, texts::kWindowCaption,
-                           kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           nullptr, nullptr, instance_, this) != nullptr;
+                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, nullptr, nullptr, instance_, this) != nullptr;
 }
 
 void QuorvaneWindow::CreateControls() {
@@ -281,6 +273,8 @@ void QuorvaneWindow::CreateFolderTooltips() {
     if (tooltip_ != nullptr) {
         TTTOOLINFOW tool = FolderTool(window_, folderProblem_, TTF_SUBCLASS);
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // A long path wraps at the field's width instead of running across the screen.
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, ToPixels(kTipWidth, dpi_));
         SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
     }
     keyboardTip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr,
@@ -298,31 +292,41 @@ void QuorvaneWindow::CreateFolderTooltips() {
 void QuorvaneWindow::UpdateKeyboardTip() {
     if (keyboardTip_ == nullptr) return;
     HWND field = Control(controls::kTxtUpdateFolder);
+    // It goes with the window: not while the window is minimised or hidden.
     const bool show = !folderProblem_.empty() && GetFocus() == field &&
-                      !IsWindowEnabled(Control(controls::kCmdSetup));
+                      !IsWindowEnabled(Control(controls::kCmdSetup)) && IsWindowVisible(window_) &&
+                      !IsIconic(window_);
     const std::wstring wanted = show ? folderProblem_ : std::wstring();
     if (wanted == keyboardTipText_) return;
     TTTOOLINFOW tool = FolderTool(window_, folderProblem_, 0);
     SendMessageW(keyboardTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     keyboardTipText_ = wanted;
     if (wanted.empty()) return;
-    RECT fieldBox{};
-    GetWindowRect(field, &fieldBox);
-    SendMessageW(keyboardTip_, TTM_SETMAXTIPWIDTH, 0, fieldBox.right - fieldBox.left);
+    SendMessageW(keyboardTip_, TTM_SETMAXTIPWIDTH, 0, ToPixels(kTipWidth, dpi_));
     SendMessageW(keyboardTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     PlaceKeyboardTip();
     SendMessageW(keyboardTip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
-// Its stem points at the field's lower edge near the left end; the tooltip keeps itself on
-// the screen. It follows the window when that moves.
+// Its stem points at the field's lower edge near the left end, or, where the window stands
+// partly off its monitor, at the part of the field that is on it: the balloon stays beside
+// the field and within the monitor. It follows the window when that moves.
 void QuorvaneWindow::PlaceKeyboardTip() {
     if (keyboardTip_ == nullptr || keyboardTipText_.empty()) return;
     RECT fieldBox{};
     GetWindowRect(Control(controls::kTxtUpdateFolder), &fieldBox);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& screen = monitor.rcWork;
     const int inset = ToPixels(kKeyboardTipInset, dpi_);
-    SendMessageW(keyboardTip_, TTM_TRACKPOSITION, 0,
-                 MAKELPARAM(fieldBox.left + inset, fieldBox.bottom));
+    const int left = std::max(fieldBox.left, screen.left) + inset;
+    const int x = std::clamp(
+        left, static_cast<int>(screen.left) + inset,
+        std::max(static_cast<int>(screen.right) - inset, static_cast<int>(screen.left) + inset));
+    const int y = std::clamp(static_cast<int>(fieldBox.bottom), static_cast<int>(screen.top),
+                             static_cast<int>(screen.bottom));
+    SendMessageW(keyboardTip_, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));
 }
 
 void QuorvaneWindow::PlaceControls() {
@@ -365,40 +369,62 @@ void QuorvaneWindow::ShowCentred() {
     SetFocus(Control(controls::kTxtUpdateFolder));
 }
 
-// Enter presses the button that has the focus, as in a dialog, once per stroke: a held key
-// repeats, and its repeats must not press the button again behind the message it opened.
-// No button is the default button: in the field Enter presses none.
-void QuorvaneWindow::PressFocusedButton(const MSG& enter) {
-    constexpr LPARAM kRepeated = 1 << 30;
-    if ((enter.lParam & kRepeated) != 0) return;
-    const int id = GetDlgCtrlID(enter.hwnd);
-    if (enter.hwnd == window_ || !IsButton(id)) return;
-    SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(enter.hwnd));
+// The key rules hold in the main window and in the progress window alike. While a command
+// runs the main window and its controls are disabled, yet under Wine the keyboard still
+// reaches them: there, nothing but its cancel is taken.
+bool QuorvaneWindow::HandleKeystroke(const MSG& message) {
+    std::optional<Keystroke> stroke = KeystrokeOf(message, window_);
+    bool busy = busy_;
+    if (!stroke && progress_) {
+        stroke = KeystrokeOf(message, progress_->Handle());
+        busy = false;
+    }
+    if (!stroke) return false;
+    // Keys that reach the window itself mean that no control has the focus: one gets it.
+    if (message.hwnd == window_ && !busy_) focus_.Restore();
+    switch (RuleForKey(*stroke, busy)) {
+        case KeyAction::kPassOn:
+            return false;
+        case KeyAction::kDrop:
+            return true;
+        case KeyAction::kPressFocusedButton:
+            PressButton(message.hwnd);
+            return true;
+        case KeyAction::kCancel:
+            if (loaded_ && !failed_) Guarded([this] { form_->cmdCancel_Click(); });
+            return true;
+    }
+    return true;
 }
 
 int QuorvaneWindow::RunMessageLoop() {
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // While a command runs the main window and its controls are disabled, yet under Wine
-        // the keyboard still reaches them: nothing is typed or pressed there. Esc cancels the
-        // run, as its "Abbrechen" does; Alt+F4 goes on to the window, which cancels it too.
-        if (busy_ && IsKeyboardInput(message) &&
-            (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
-            if (IsEscapePress(message)) Guarded([this] { form_->cmdCancel_Click(); });
-            if (!IsAltF4(message)) continue;
-        }
-        if (window_ != nullptr && IsEnterKey(message, window_)) {
-            PressFocusedButton(message);
+    int failures = 0;
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) break;
+        if (got == -1) {
+            if (++failures < kMessageFailuresInARow) continue;
+            EndWithUnexpectedError(DescribeSystemError(GetLastError()));
+            failures = 0;
             continue;
         }
-        // Tab, Esc and Alt with a button's letter work as in a dialog, in either window.
-        if (window_ != nullptr && IsDialogMessageW(window_, &message)) continue;
-        if (progress_ && IsDialogMessageW(progress_->Handle(), &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        failures = 0;
+        Dispatch(message);
+        // The focus is followed as it moves: a window minimised while it stays active is never
+        // deactivated, and loses its focus without a notice.
+        focus_.Remember();
     }
     return exitCode_;
+}
+
+void QuorvaneWindow::Dispatch(MSG& message) {
+    if (HandleKeystroke(message)) return;
+    // Tab and Alt with a button's letter work as in a dialog, in either window.
+    if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
+    if (progress_ && IsDialogMessageW(progress_->Handle(), &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 LRESULT CALLBACK QuorvaneWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -419,6 +445,10 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case WM_CREATE:
             dpi_ = GetDpiForWindow(window_);
             CreateControls();
+            focus_ = FocusKeeper(window_, Control(controls::kTxtUpdateFolder));
+            folderField_.Attach(Control(controls::kTxtUpdateFolder), window_,
+                                controls::kFolderDroppedMessage);
+            AcceptCallRequests(window_);
             // The timer runs from the moment the window exists; ticks before the end of the
             // start-up sequence are ignored.
             SetTimer(window_, controls::kTmrHelp, controls::kTimerInterval, nullptr);
@@ -442,10 +472,20 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
         case controls::kCommandFinishedMessage:
             OnCommandFinished();
             return 0;
+        case controls::kFolderDroppedMessage:
+            OnFolderDropped(TakeDroppedFolder(lParam));
+            return 0;
         case WM_CTLCOLORSTATIC:
             return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam) != WA_INACTIVE);
+            return 0;
+        case WM_SETFOCUS:
+            // As a dialog: the focus goes on to a control.
+            focus_.Restore();
+            return 0;
+        case WM_SIZE:
+            OnSize(wParam);
             return 0;
         case WM_MOVE:
             PlaceKeyboardTip();
@@ -457,8 +497,6 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_SYSCOMMAND:
-            // A maximised window would leave its fixed layout in the top-left corner.
-            if ((wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
             // The close box and Alt+F4, also while the window is disabled by a running command.
             if ((wParam & 0xFFF0) != SC_CLOSE) break;
             OnClose();
@@ -479,6 +517,7 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             PostQuitMessage(exitCode_);
             return 0;
         case WM_NCDESTROY:
+            RemoveApplicationMark(window_);
             window_ = nullptr;
             return 0;
         default:
@@ -523,30 +562,29 @@ void QuorvaneWindow::OnProbeFinished() {
 }
 
 // As a dialog does: the control that had the focus gets it back when the window is active
-// again, after a message box, the task bar or another window; a dialog without a focused
-// control would take a bare letter as a button's access key.
+// again, after a message box, the task bar or another window.
 void QuorvaneWindow::OnActivate(bool active) {
-    if (!active) {
-        HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(window_, focus)) focused_ = focus;
-        return;
-    }
-    if (focused_ != nullptr && IsWindow(focused_) && IsWindowEnabled(focused_)) {
-        SetFocus(focused_);
+    if (active) {
+        focus_.RestoreRemembered();
     } else {
-        FocusFolderField();
+        focus_.Remember();
     }
 }
 
-// The window cannot be made so small that its controls leave the view, and a maximised one
-// (a shortcut that starts it maximised) keeps its size, as its layout is fixed.
+// A window restored from the task bar while it stayed active gets no activation.
+void QuorvaneWindow::OnSize(WPARAM kind) {
+    if (kind != SIZE_MINIMIZED && GetActiveWindow() == window_) focus_.Restore();
+    UpdateKeyboardTip();
+}
+
+// The window cannot be made so small that its controls leave the view; larger, the controls
+// stay where they are.
 void QuorvaneWindow::OnGetMinMaxInfo(MINMAXINFO& limits) const {
     RECT frame{0, 0, ToPixels(kClientWidth, dpi_), ToPixels(kClientHeight, dpi_)};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
     const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
     AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi_);
     limits.ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
-    limits.ptMaxSize = limits.ptMinTrackSize;
 }
 
 // The form decides: a running command is cancelled, a message of one is answered first.
@@ -566,6 +604,13 @@ void QuorvaneWindow::OnEndSession() {
 void QuorvaneWindow::OnCommandFinished() {
     if (!loaded_ || failed_) return;
     Guarded([this] { form_->command_Finished(); });
+}
+
+// A folder dropped onto the field goes into it as if typed, so that the probe checks it.
+void QuorvaneWindow::OnFolderDropped(const std::wstring& folder) {
+    if (!loaded_ || failed_ || busy_ || folder.empty()) return;
+    SetFolderText(folder);
+    FocusFolderField();
 }
 
 void QuorvaneWindow::OnTimer() {
@@ -609,56 +654,40 @@ bool QuorvaneWindow::Guarded(Handler&& handler) {
 void QuorvaneWindow::SetBusy(bool busy) {
     busy_ = busy;
     if (busy) {
-        DisableControlsForRun();
-        EnableWindow(window_, FALSE);
+        focus_.Remember();
+        folderField_.TakeDrops(false);
+        busyControls_.TurnOff(window_, InputControls());
         SetTimer(window_, controls::kTmrProgress, controls::kProgressInterval, nullptr);
         ShutdownBlockReasonCreate(window_, texts::kShutdownBlockReason);
     } else {
         KillTimer(window_, controls::kTmrProgress);
         ShutdownBlockReasonDestroy(window_);
-        EnableWindow(window_, TRUE);
-        RestoreControlsAfterRun();
+        busyControls_.TurnBackOn(window_);
+        folderField_.TakeDrops(true);
+        // The focus goes back to the control that had it, or to the field where that is off.
+        focus_.RestoreRemembered();
         SetForegroundWindow(window_);
     }
 }
 
-// A disabled main window draws its controls as they were; while a command runs, they are
-// drawn disabled, as none of them takes input then (Esc and the close box cancel the run).
-// What the probe decided before the run is kept and given back afterwards.
-void QuorvaneWindow::DisableControlsForRun() {
-    focusBeforeRun_ = GetFocus();
-    enabledBeforeRun_.clear();
+std::vector<HWND> QuorvaneWindow::InputControls() const {
+    std::vector<HWND> inputs;
     for (const ControlLayout& layout : kLayout) {
-        if (layout.kind != ControlKind::kButton && layout.kind != ControlKind::kTextField) continue;
-        HWND control = Control(layout.id);
-        enabledBeforeRun_.emplace_back(control, IsWindowEnabled(control) != FALSE);
-        EnableWindow(control, FALSE);
+        if (layout.kind == ControlKind::kButton || layout.kind == ControlKind::kTextField) {
+            inputs.push_back(Control(layout.id));
+        }
     }
+    return inputs;
 }
 
-// The controls take the state they had before the run, and the keyboard focus goes back to
-// the control that had it, or to the folder field where that one is off.
-void QuorvaneWindow::RestoreControlsAfterRun() {
-    for (const auto& [control, enabled] : enabledBeforeRun_) {
-        EnableWindow(control, enabled ? TRUE : FALSE);
-    }
-    enabledBeforeRun_.clear();
-    if (focusBeforeRun_ != nullptr && IsChild(window_, focusBeforeRun_) &&
-        IsWindowEnabled(focusBeforeRun_)) {
-        SetFocus(focusBeforeRun_);
-    } else {
-        FocusFolderField();
-    }
-    focusBeforeRun_ = nullptr;
-}
-
-void QuorvaneWindow::ShowProgress(int percent, const std::wstring& text, bool cancellable) {
+void QuorvaneWindow::ShowProgress(const std::wstring& headline, int percent,
+                                  const std::wstring& text, bool cancellable) {
     if (!progress_) {
         progress_ = std::make_unique<ProgressWindow>(instance_, window_, font_.get(), dpi_, [this] {
             Guarded([this] { form_->cmdCancelCopy_Click(); });
         });
     }
-    progress_->Update(percent, text, cancellable);
+    progress_->Update(headline, percent, text, cancellable);
 }
 
 void QuorvaneWindow::HideProgress() { progress_.reset(); }
@@ -723,6 +752,7 @@ Result<std::wstring> QuorvaneWindow::PickFolder(const std::wstring& title,
 void QuorvaneWindow::ShowFolderProblem(const std::wstring& reason) {
     if (reason == folderProblem_) return;
     folderProblem_ = reason;
+    folderField_.Describe(reason);
     if (tooltip_ != nullptr) {
         TTTOOLINFOW tool = FolderTool(window_, folderProblem_, 0);
         SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

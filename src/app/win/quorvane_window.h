@@ -10,7 +10,10 @@
 
 #include "app/quorvane_form.h"
 #include "app/view.h"
+#include "app/win/busy_controls.h"
 #include "app/win/earlier_window.h"
+#include "app/win/folder_field.h"
+#include "app/win/keyboard_focus.h"
 #include "app/win/progress_window.h"
 #include "platform/unique_handle_win.h"
 
@@ -39,7 +42,8 @@ class QuorvaneWindow final : public View {
     void ShowFolderProblem(const std::wstring& reason) override;
     void CloseWindow() override;
     void SetBusy(bool busy) override;
-    void ShowProgress(int percent, const std::wstring& text, bool cancellable) override;
+    void ShowProgress(const std::wstring& headline, int percent, const std::wstring& text,
+                      bool cancellable) override;
     void HideProgress() override;
 
   private:
@@ -55,18 +59,20 @@ class QuorvaneWindow final : public View {
     void ShowCentred();
     bool BringEarlierWindowToFront(StartLock& startLock);
     CallValues OwnCall() const;
-    void PressFocusedButton(const MSG& enter);
-    void DisableControlsForRun();
-    void RestoreControlsAfterRun();
+    // Applies the window's key rules; true when the keystroke needs nothing more.
+    bool HandleKeystroke(const MSG& message);
     int RunMessageLoop();
+    void Dispatch(MSG& message);
 
     void OnCommand(int id, HWND control);
     void OnFolderChange();
     void OnProbeFinished();
     void OnCommandFinished();
+    void OnFolderDropped(const std::wstring& folder);
     void OnClose();
     void OnEndSession();
     void OnActivate(bool active);
+    void OnSize(WPARAM kind);
     void OnGetMinMaxInfo(MINMAXINFO& limits) const;
     void OnTimer();
     LRESULT OnColorStatic(HDC context, HWND control);
@@ -79,6 +85,8 @@ class QuorvaneWindow final : public View {
     void EndWithUnexpectedError(const std::wstring& description);
 
     HWND Control(int id) const { return GetDlgItem(window_, id); }
+    // The field and the buttons: what a running command turns off.
+    std::vector<HWND> InputControls() const;
     std::intptr_t MessageOwner() const;
 
     HINSTANCE instance_;
@@ -88,14 +96,13 @@ class QuorvaneWindow final : public View {
     std::unique_ptr<frmQuorvane> form_;
     std::unique_ptr<ProgressWindow> progress_;
     bool busy_ = false;  // a command runs: the window takes no input
-    // While a command runs: each control's enabled state and the focus from before the run.
-    std::vector<std::pair<HWND, bool>> enabledBeforeRun_;
-    HWND focusBeforeRun_ = nullptr;
+    BusyControls busyControls_;
+    FocusKeeper focus_;
+    FolderField folderField_;
     HWND tooltip_ = nullptr;        // the folder field's tooltip, which names a probe's problem
     std::wstring folderProblem_;    // its text, which the tooltips point into
     HWND keyboardTip_ = nullptr;    // the same under the field, while the field has the focus
     std::wstring keyboardTipText_;  // what it shows; empty while it is hidden
-    HWND focused_ = nullptr;        // the control that had the focus when the window was left
     bool loaded_ = false;           // the start-up sequence has completed: events may run
     bool failed_ = false;           // an unexpected error is being reported
     int exitCode_ = 0;
