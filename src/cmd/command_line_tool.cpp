@@ -4,6 +4,7 @@
 
 #include "cmd/console_progress.h"
 #include "cmd/installation_status.h"
+#include "cmd/report_tool.h"
 #include "cmd/status_reader.h"
 #include "cmd/tool_texts.h"
 #include "core/installation.h"
@@ -328,6 +329,9 @@ int RunCall(const std::vector<std::wstring>& arguments, const Services& services
         output.Write(texts::kToolVersionBefore + std::wstring(L"" TARNWICK_VERSION_TEXT) +
                      kLineEnd);
         return kToolSucceeded;
+    }
+    if (!arguments.empty() && arguments[0] == kReportCommand) {
+        return RunReportTool(arguments, services, output, errors);
     }
     const Call call = Parse(arguments);
     if (!IsWellFormed(call)) {
