@@ -85,7 +85,8 @@ std::wstring ReportTimeText(const std::optional<std::int64_t>& reportedAt,
 
 std::wstring CurrentShare(const FolderCounts& folder) {
     const std::size_t total = folder.Total();
-    if (total == 0) return texts::kNoShare;
+    // Pairs without a published folder cannot be current: no share to tell.
+    if (total == 0 || !folder.folder) return texts::kNoShare;
     // Rounded down, so that 99.6 % is not shown as all current.
     return std::to_wstring(folder.counts[IndexOf(PairState::kCurrent)] * 100 / total) + L" %";
 }

@@ -18,7 +18,8 @@ using LocalClock = std::function<std::optional<CivilTime>(std::int64_t unixSecon
 // A report's time as the overview shows it: local time in German form, "unbekannt" without one.
 std::wstring ReportTimeText(const std::optional<std::int64_t>& reportedAt, const LocalClock& local);
 
-// The share of current pairs, "67 %"; "–" for a folder without pairs.
+// The share of current pairs, "67 %"; "–" for a folder without pairs and for the pairs
+// without a published folder.
 std::wstring CurrentShare(const FolderCounts& folder);
 
 // A text from outside as one line of the overview shows it: control and direction-changing

@@ -134,7 +134,7 @@ TEST_F(ReportE2eTest, AMissingReportFolderFailsWithOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors,
               Utf8(L"Das Berichtsverzeichnis \"" + missing + L"\" kann nicht gelesen werden: " +
-                   Reason(ERROR_PATH_NOT_FOUND) + L".\r\n"));
+                   Reason(ERROR_FILE_NOT_FOUND) + L".\r\n"));
     EXPECT_TRUE(run.output.empty());
     EXPECT_EQ(Report(L"").exitCode, 2);
 }

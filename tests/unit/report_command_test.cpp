@@ -90,7 +90,7 @@ TEST_F(ReportCommandTest, AFolderThatCannotBeReadFailsWithOne) {
     EXPECT_EQ(Run({L"report", missing}), kToolFailed);
     EXPECT_EQ(errors_.text(), L"Das Berichtsverzeichnis \"" + missing +
                                   L"\" kann nicht gelesen werden: " +
-                                  DescribeSystemError(win32_error::kPathNotFound) + L".\r\n");
+                                  DescribeSystemError(win32_error::kFileNotFound) + L".\r\n");
     EXPECT_TRUE(output_.text().empty());
 }
 

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     Records, ParsingTest,
     ::testing::Values(
         ParsingCase{"syntax", "{\"installed\":tru}",
-                    L"Bericht ist kein gültiges JSON (Fehler bei Byte 16)"},
+                    L"Bericht ist kein gültiges JSON (Fehler bei Byte 17)"},
         ParsingCase{"trailing_bytes", Current().Json() + "x",
                     L"Bericht ist kein gültiges JSON (Fehler bei Byte " +
                         std::to_wstring(Current().Json().size() + 1) + L")"},

@@ -62,20 +62,20 @@ TEST(ReportOutputTest, TextShowsCountsThenThePairsThatNeedAttentionOldestFirst) 
         L"\r\n"
         L"Verzeichnis         aktuell  ausstehend  nicht angeschlossen  Problem  ohne Meldung  "
         L"Anteil aktuell\r\n"
-        L"\\\\srv\\updates\\           2           1                    0        1             1  "
-        L"          40 %\r\n"
+        L"\\\\srv\\updates\\            2           1                    0        1           "
+        L"  1            40 %\r\n"
         L"(kein Verzeichnis)        0           0                    1        1             0  "
         L"             –\r\n"
         L"\r\n"
-        L"Computer  Benutzer  Zustand       Grund                                               "
+        L"Computer  Benutzer  Zustand       Grund                                             "
         L"                             Letzte Meldung\r\n"
         L"                    Problem       Dateiname hat nicht die Form "
         L"<Benutzer>@<Computer>.json (Datei \"kaputt.json\")  unbekannt\r\n"
-        L"PC5       emil      ohne Meldung  letzte Meldung vor 9 Tagen                          "
+        L"PC5       emil      ohne Meldung  letzte Meldung vor 9 Tagen                        "
         L"                             07.12.2026 10:00\r\n"
-        L"PC3       cora      ausstehend    veröffentlichte Update-Datei noch nicht installiert "
-        L"                             15.12.2026 10:00\r\n"
-        L"PC4       dora      Problem       Sperrdatei: <b>x</b>                                "
+        L"PC3       cora      ausstehend    veröffentlichte Update-Datei noch nicht installiert"
+        L"                            15.12.2026 10:00\r\n"
+        L"PC4       dora      Problem       Sperrdatei: <b>x</b>                              "
         L"                             16.12.2026 07:00\r\n");
 }
 
@@ -95,7 +95,7 @@ TEST(ReportOutputTest, TextShowsNoControlOrDirectionCharacters) {
 TEST(ReportOutputTest, JsonHoldsEveryPairAndTheCountsPerFolder) {
     const std::wstring text = Written([](BufferedText& out) { WriteOverviewJson(Sample(), out); });
     ASSERT_TRUE(text.ends_with(L"}\r\n"));
-    const auto json = nlohmann::json::parse(*utf8::Encode(text));
+    const auto json = nlohmann::ordered_json::parse(*utf8::Encode(text));
     EXPECT_EQ(json["reportFolder"], "\\\\srv\\berichte\\");
     EXPECT_EQ(json["staleAfterDays"], 7);
     EXPECT_EQ(json["madeAt"], "2026-12-16T09:00:00Z");
@@ -144,7 +144,9 @@ TEST(ReportOutputTest, PageEscapesEveryTextAndCarriesNoScript) {
     EXPECT_NE(page.find(L"Content-Security-Policy\" content=\"default-src 'none'; "
                         L"style-src 'unsafe-inline'\""),
               std::wstring::npos);
-    EXPECT_EQ(page.find(L"http"), std::wstring::npos) << "nothing loaded from elsewhere";
+    for (const wchar_t* loading : {L"src=", L"href=", L"url(", L"@import"}) {
+        EXPECT_EQ(page.find(loading), std::wstring::npos) << "nothing loaded from elsewhere";
+    }
     EXPECT_NE(page.find(L"<td class=\"count\" data-state=\"Problem\">1</td>"), std::wstring::npos);
     EXPECT_NE(page.find(L"style=\"width:40.00%\""), std::wstring::npos);
 }

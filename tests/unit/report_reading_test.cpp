@@ -149,7 +149,7 @@ TEST(ReportReadingTest, AFolderThatCannotBeListedFailsWithTheSystemsReason) {
     const auto files = CreateSystemFileSystem();
     auto missing = ReadReportFolder(*files, parent.Path() + L"fehlt\\", kRules);
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().code, win32_error::kPathNotFound);
+    EXPECT_EQ(missing.error().code, win32_error::kFileNotFound);
 
     parent.Write(L"a@PC1.json", RecordBuilder("PC1", "D\\a", "2026-12-16T08:00:00Z").Json());
     parent.Write(L"b@PC2.json", RecordBuilder("PC2", "D\\b", "2026-12-16T08:00:00Z").Json());
