@@ -4,7 +4,8 @@
 
 namespace tarnwick {
 
-// The rules of the time zone for the year of the moment itself, not for today's.
+// The time zone's rules for summer time applied at the moment's own date. (The variant that
+// takes dynamic rules per year is missing under Wine.)
 std::optional<CivilTime> LocalTimeOf(std::int64_t unixSeconds) {
     constexpr std::int64_t kTicksPerSecond = 10000000;
     constexpr std::int64_t kUnixEpochInTicks = 116444736000000000;  // 1970 since 1601
@@ -14,7 +15,7 @@ std::optional<CivilTime> LocalTimeOf(std::int64_t unixSeconds) {
     SYSTEMTIME universal{};
     SYSTEMTIME local{};
     if (!FileTimeToSystemTime(&utc, &universal) ||
-        !SystemTimeToTzSpecificLocalTimeEx(nullptr, &universal, &local)) {
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
         return std::nullopt;
     }
     return CivilTime{local.wYear, local.wMonth,  local.wDay,
