@@ -31,6 +31,7 @@ table{border-collapse:collapse;margin:.5em 0}
 th,td{border:1px solid #888;padding:.2em .6em;text-align:left;vertical-align:top}
 td.count,td.share{text-align:right}
 table.pairs td{word-break:break-word}
+table.pairs td:nth-child(3),table.pairs td:nth-child(5){white-space:nowrap}
 section{break-inside:avoid-page}
 @media print{body{margin:0}a{color:#000}}
 )css";
