@@ -5,7 +5,9 @@
 # 1 GiB installer (into an empty folder and over an earlier copy) against "cmd /c copy", the
 # write probe against a bare create, close and delete, and status of a folder that holds a
 # 1 GiB installer (by size and time, against status without comparing; --verify against
-# reading both installers once; with --report= against status alone). Then the checks of what is published, against TarnwickCmd.exe
+# reading both installers once; with --report= against status alone), and the fleet overview of
+# 10,000 records locally and on \\slowserver against opening and reading each record once, with
+# its peak memory for 100,000 records. Then the checks of what is published, against TarnwickCmd.exe
 # of an earlier commit (TARNWICK_BENCH_BEFORE, by default the one before the signature check
 # came in; built once into build/bench-before/<commit>): status with and without --verify and
 # extract on a signed 1 GiB installer, extract of an unsigned one, and extract against
@@ -20,11 +22,12 @@ build/bench/bench/config_rewrite_benchmark
 build/bench/bench/published_config_benchmark
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target extract_copy_benchmark setup_config_benchmark \
-    write_probe_benchmark status_benchmark trust_benchmark trust_installer
+    write_probe_benchmark status_benchmark report_benchmark trust_benchmark trust_installer
 scripts/wine-run.sh build/windows/bench/write_probe_benchmark.exe
 scripts/wine-run.sh build/windows/bench/setup_config_benchmark.exe
 scripts/wine-run.sh build/windows/bench/extract_copy_benchmark.exe
 scripts/wine-run.sh build/windows/bench/status_benchmark.exe
+scripts/wine-run.sh build/windows/bench/report_benchmark.exe
 
 # TarnwickCmd.exe of the earlier commit, built from its files alone and kept by commit.
 before=$(git rev-parse "${TARNWICK_BENCH_BEFORE:-a1fd55a}^{commit}")

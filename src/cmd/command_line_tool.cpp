@@ -4,6 +4,7 @@
 
 #include "cmd/console_progress.h"
 #include "cmd/installation_status.h"
+#include "cmd/report_tool.h"
 #include "cmd/status_reader.h"
 #include "cmd/tool_texts.h"
 #include "core/installation.h"
@@ -256,7 +257,7 @@ int ShowStatus(const Call& call, const Services& services, const InstallationSta
     auto folder = ResolveFolder(services.files, *call.report);
     Status failure = folder.ok() ? ReportWorkstation(services.files, *services.identity,
                                                      folder.value(), StatusJson(status),
-                                                     services.now(), L"" TARNWICK_VERSION_TEXT)
+                                                     services.utcClock(), L"" TARNWICK_VERSION_TEXT)
                                  : RecordNotWritten(*call.report, folder.error());
     if (!failure) return kToolSucceeded;
     errors.Write(failure->description + kLineEnd);
@@ -358,6 +359,9 @@ int RunCall(const std::vector<std::wstring>& arguments, const Services& services
         output.Write(texts::kToolVersionBefore + std::wstring(L"" TARNWICK_VERSION_TEXT) +
                      kLineEnd);
         return kToolSucceeded;
+    }
+    if (!arguments.empty() && arguments[0] == kReportCommand) {
+        return RunReportTool(arguments, services, output, errors);
     }
     const Call call = Parse(arguments);
     if (!IsWellFormed(call)) {

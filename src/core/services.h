@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_access.h"
 #include "platform/installer_examiner.h"
+#include "platform/local_time.h"
 #include "platform/registry_reader.h"
 #include "platform/settings_store.h"
 #include "platform/workstation_identity.h"
@@ -33,6 +34,10 @@ struct Services {
     std::function<std::unique_ptr<CommandRunner>()> createCommandRunner = {};
     // The time, for the progress of a long copy.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+    // The time of day, for a workstation's record and the age of records, and its local form.
+    std::function<std::chrono::system_clock::time_point()> utcClock =
+        std::chrono::system_clock::now;
+    std::function<std::optional<CivilTime>(std::int64_t)> localTime = LocalTimeOf;
     // Reads installers' signatures and versions, and who may write a folder.
     std::shared_ptr<InstallerExaminer> installers = CreateSystemInstallerExaminer();
     std::shared_ptr<FolderAccessReader> folderAccess = CreateSystemFolderAccessReader();
@@ -40,10 +45,8 @@ struct Services {
     std::shared_ptr<EventSink> events = CreateSystemEventSink();
     // Which drive a folder lies on, and a network drive's name on its server.
     std::shared_ptr<DriveLookup> drives = CreateSystemDriveLookup();
-    // Who runs the program on which computer, and the time of day, for a workstation's
-    // record in a report folder.
+    // Who runs the program on which computer, for a workstation's record in a report folder.
     std::shared_ptr<IdentityReader> identity = CreateSystemIdentityReader();
-    std::function<std::chrono::system_clock::time_point()> now = std::chrono::system_clock::now;
 };
 
 }  // namespace tarnwick

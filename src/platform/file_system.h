@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,27 @@ enum class OwnFileUse {
 
 // Told during a copy how many bytes of how many are copied; returning false stops the copy.
 using CopyProgress = std::function<bool(std::uint64_t copied, std::uint64_t total)>;
+
+// One name in a folder's listing, and what the listing tells of it.
+struct FolderEntry {
+    std::wstring name;
+    EntryKind kind = EntryKind::kFile;  // kFile or kOther
+    std::uint64_t size = 0;             // of a file
+};
+
+// A folder open for reading its files one by one, in bounded memory however many it holds.
+// The listing reads the folder as it goes: a file added or removed meanwhile may or may not
+// be seen.
+class FolderReader {
+  public:
+    virtual ~FolderReader() = default;
+    // The next entry other than "." and ".."; nothing after the last one.
+    virtual Result<std::optional<FolderEntry>> Next() = 0;
+    // Opens the file `name` of this folder for reading, sharing it with everyone, as it
+    // stands at its name: a link there is never followed, and it, a folder, a device or a pipe
+    // fails with own_error::kNotAFile.
+    virtual Result<std::unique_ptr<InputFile>> OpenFile(const std::wstring& name) = 0;
+};
 
 // An exclusive lock on a folder, held until the object is destroyed or its process ends.
 class FolderLock {
@@ -119,6 +141,8 @@ class FileSystem {
     virtual Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                         const std::wstring& prefix,
                                                         const std::wstring& suffix) = 0;
+    // Opens `folder` (ending in "\") to list and read its files.
+    virtual Result<std::unique_ptr<FolderReader>> OpenFolder(const std::wstring& folder) = 0;
     // Opens the lock file `path` so that no other process, on this machine or another, can
     // open it until the lock is released; the file disappears with the lock. A lock that
     // another process holds fails with kSharingViolation. The file is created new, or an

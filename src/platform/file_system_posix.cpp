@@ -158,6 +158,54 @@ bool IsLockedFileStillNamed(int descriptor, const std::string& path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// Reads the folder through one open directory, and opens its files relative to it, so that
+// each file is the one listed in this folder whatever happens to the folder's path meanwhile.
+class PosixFolderReader final : public FolderReader {
+  public:
+    PosixFolderReader(DIR* directory, std::string path)
+        : directory_(directory), path_(std::move(path)) {}
+    PosixFolderReader(const PosixFolderReader&) = delete;
+    PosixFolderReader& operator=(const PosixFolderReader&) = delete;
+    ~PosixFolderReader() override { closedir(directory_); }
+
+    Result<std::optional<FolderEntry>> Next() override {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = readdir(directory_);
+            if (entry == nullptr) {
+                if (errno != 0) return ErrorFromErrno(errno, path_);
+                return std::optional<FolderEntry>();
+            }
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            FolderEntry found{utf8::Decode(name), EntryKind::kOther, 0};
+            struct stat info {};
+            if (fstatat(dirfd(directory_), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(info.st_mode)) {
+                found.kind = EntryKind::kFile;
+                found.size = static_cast<std::uint64_t>(info.st_size);
+            }
+            return std::optional<FolderEntry>(std::move(found));
+        }
+    }
+
+    // Without blocking, so that a pipe with no writer does not stop the open.
+    Result<std::unique_ptr<InputFile>> OpenFile(const std::wstring& name) override {
+        const std::string native = NativePath(name);
+        Descriptor file(::openat(dirfd(directory_), native.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.get() < 0) return ErrorFromErrno(errno, path_ + native);
+        struct stat info {};
+        if (fstat(file.get(), &info) != 0) return ErrorFromErrno(errno, path_ + native);
+        if (!S_ISREG(info.st_mode)) return NotARegularFileError();
+        return std::unique_ptr<InputFile>(new PosixInputFile(file.Release(), path_ + native));
+    }
+
+  private:
+    DIR* directory_;
+    std::string path_;
+};
+
 bool IsSeparator(wchar_t character) { return character == L'\\' || character == L'/'; }
 
 class PosixFileSystem final : public FileSystem {
@@ -317,6 +365,13 @@ class PosixFileSystem final : public FileSystem {
         }
         closedir(directory);
         return names;
+    }
+
+    Result<std::unique_ptr<FolderReader>> OpenFolder(const std::wstring& folder) override {
+        const std::string native = NativePath(folder);
+        DIR* directory = opendir(native.c_str());
+        if (directory == nullptr) return ErrorFromErrno(errno, native);
+        return std::unique_ptr<FolderReader>(new PosixFolderReader(directory, native));
     }
 
     Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override {

@@ -400,6 +400,62 @@ Result<std::unique_ptr<InputFile>> OpenRegularFile(const std::wstring& path, DWO
     return std::unique_ptr<InputFile>(new Win32InputFile(std::move(file)));
 }
 
+// Lists a folder through one search and opens its files as they stand at their names. The
+// folder's final path is asked for once: each file's own final path must be it and the file's
+// name, so that a link (which Wine shows as a plain file) is never read through.
+class Win32FolderReader final : public FolderReader {
+  public:
+    Win32FolderReader(std::wstring folder, std::wstring folderFinal)
+        : folder_(std::move(folder)), folderFinal_(std::move(folderFinal)) {}
+
+    Result<std::optional<FolderEntry>> Next() override {
+        for (;;) {
+            WIN32_FIND_DATAW entry{};
+            if (!search_) {
+                search_.reset(FindFirstFileExW((folder_ + L"*").c_str(), FindExInfoBasic, &entry,
+                                               FindExSearchNameMatch, nullptr,
+                                               FIND_FIRST_EX_LARGE_FETCH));
+                if (!search_) {
+                    const DWORD error = GetLastError();
+                    if (error == ERROR_FILE_NOT_FOUND) return std::optional<FolderEntry>();
+                    return SystemError(error);
+                }
+            } else if (!FindNextFileW(search_.get(), &entry)) {
+                const DWORD error = GetLastError();
+                if (error == ERROR_NO_MORE_FILES) return std::optional<FolderEntry>();
+                return SystemError(error);
+            }
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const bool isFile = (entry.dwFileAttributes & kNotAFile) == 0;
+            return std::optional<FolderEntry>(FolderEntry{
+                name, isFile ? EntryKind::kFile : EntryKind::kOther,
+                isFile ? (std::uint64_t{entry.nFileSizeHigh} << 32) | entry.nFileSizeLow : 0});
+        }
+    }
+
+    Result<std::unique_ptr<InputFile>> OpenFile(const std::wstring& name) override {
+        UniqueFile file(
+            CreateFileW((folder_ + name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!file) return LastError();
+        if (auto failure = CheckRegularFile(file.get())) return *failure;
+        if (!folderFinal_.empty()) {
+            auto fileFinal = FinalPath(file.get());
+            if (!fileFinal.ok()) return fileFinal.error();
+            if (!IsSameFileName(fileFinal.value(), folderFinal_ + name)) {
+                return NotARegularFileError();
+            }
+        }
+        return std::unique_ptr<InputFile>(new Win32InputFile(std::move(file)));
+    }
+
+  private:
+    std::wstring folder_;
+    std::wstring folderFinal_;  // ends in "\"; empty where the file system names no paths
+    UniqueFind search_;
+};
+
 class Win32FileSystem final : public FileSystem {
   public:
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override {
@@ -576,6 +632,21 @@ class Win32FileSystem final : public FileSystem {
         const DWORD error = GetLastError();
         if (error != ERROR_NO_MORE_FILES) return SystemError(error);
         return names;
+    }
+
+    Result<std::unique_ptr<FolderReader>> OpenFolder(const std::wstring& folder) override {
+        UniqueFile handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!handle) return LastError();
+        auto final = FinalPath(handle.get());
+        std::wstring folderFinal;
+        if (final.ok()) {
+            folderFinal = final.value();
+            if (folderFinal.empty() || folderFinal.back() != L'\\') folderFinal += L'\\';
+        } else if (!IsUnsupported(final.error().code)) {
+            return final.error();
+        }
+        return std::unique_ptr<FolderReader>(new Win32FolderReader(folder, folderFinal));
     }
 
     Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override {

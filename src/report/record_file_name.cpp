@@ -27,7 +27,7 @@ Result<std::wstring> RecordFileName(const WorkstationIdentity& identity) {
         return UnfitName(texts::kComputerNameUnfitBefore, identity.computer);
     }
     if (!IsFitName(user)) return UnfitName(texts::kUserNameUnfitBefore, user);
-    const std::wstring name = user + L"@" + identity.computer + kRecordFileExtension;
+    const std::wstring name = user + L"@" + identity.computer + kRecordExtension;
     // Each part passed; together they may still be longer than a file name can be.
     if (!IsPlainFileName(name)) return UnfitName(texts::kUserNameUnfitBefore, user);
     return name;

@@ -7,10 +7,9 @@
 
 #include "platform/error.h"
 #include "platform/workstation_identity.h"
+#include "report/record_name.h"
 
 namespace tarnwick {
-
-inline constexpr wchar_t kRecordFileExtension[] = L".json";
 
 // The logon name without its domain: "alice" of "CONTOSO\alice".
 std::wstring LogonName(std::wstring_view samUser);

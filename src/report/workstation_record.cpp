@@ -1,27 +1,15 @@
 #include "report/workstation_record.h"
 
-#include <cwchar>
-#include <iterator>
-
 #include "report/record_file_name.h"
 #include "report/record_texts.h"
+#include "report/utc_time.h"
 #include "server/staged_file.h"
 
 namespace tarnwick {
 
 std::wstring UtcTimestamp(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;
-    const sys_seconds seconds = floor<std::chrono::seconds>(time);
-    const sys_days day = floor<days>(seconds);
-    const year_month_day date(day);
-    const hh_mm_ss clock(seconds - day);
-    wchar_t text[32] = {};
-    std::swprintf(text, std::size(text), L"%04d-%02u-%02uT%02d:%02d:%02dZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                  static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    return text;
+    return UtcTimeText(floor<seconds>(time).time_since_epoch().count());
 }
 
 std::string WorkstationRecord(Json status, const RecordSender& sender) {

@@ -97,6 +97,44 @@ Result<std::vector<std::wstring>> MemoryFileSystem::FindFiles(const std::wstring
     return names;
 }
 
+namespace {
+
+// The files of one folder, as they were when it was opened.
+class MemoryFolderReader final : public FolderReader {
+  public:
+    MemoryFolderReader(MemoryFileSystem& files, std::wstring folder,
+                       std::vector<FolderEntry> entries)
+        : files_(files), folder_(std::move(folder)), entries_(std::move(entries)) {}
+
+    Result<std::optional<FolderEntry>> Next() override {
+        if (next_ == entries_.size()) return std::optional<FolderEntry>();
+        return std::optional<FolderEntry>(entries_[next_++]);
+    }
+    Result<std::unique_ptr<InputFile>> OpenFile(const std::wstring& name) override {
+        return files_.OpenForReading(folder_ + name);
+    }
+
+  private:
+    MemoryFileSystem& files_;
+    std::wstring folder_;
+    std::vector<FolderEntry> entries_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<FolderReader>> MemoryFileSystem::OpenFolder(const std::wstring& folder) {
+    std::vector<FolderEntry> entries;
+    for (const auto& [path, bytes] : files) {
+        if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+        const std::wstring name = path.substr(folder.size());
+        if (name.find(L'\\') == std::wstring::npos) {
+            entries.push_back(FolderEntry{name, EntryKind::kFile, bytes.size()});
+        }
+    }
+    return std::unique_ptr<FolderReader>(new MemoryFolderReader(*this, folder, std::move(entries)));
+}
+
 // One process, one run at a time: the lock is always free.
 Result<std::unique_ptr<FolderLock>> MemoryFileSystem::TryLock(const std::wstring&) {
     return std::make_unique<FolderLock>();

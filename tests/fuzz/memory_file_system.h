@@ -37,6 +37,7 @@ class MemoryFileSystem final : public FileSystem {
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override;
+    Result<std::unique_ptr<FolderReader>> OpenFolder(const std::wstring& folder) override;
     Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override;
     Result<std::wstring> FullPath(const std::wstring& path) override { return path; }
     bool IsFullPath(const std::wstring&) override { return true; }

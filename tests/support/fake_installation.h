@@ -43,7 +43,7 @@ class FakeInstallation {
         services.events = events;
         services.drives = drives;
         services.identity = identity;
-        services.now = [this] { return now; };
+        services.utcClock = [this] { return now; };
         return services;
     }
 

@@ -186,6 +186,37 @@ Result<std::vector<std::wstring>> FaultyFileSystem::FindFiles(const std::wstring
     return inner_.FindFiles(folder, prefix, suffix);
 }
 
+namespace {
+
+// Each entry counts as a listing and each file opened as an open.
+class FaultyFolderReader final : public FolderReader {
+  public:
+    FaultyFolderReader(FaultyFileSystem& files, std::unique_ptr<FolderReader> inner)
+        : files_(files), inner_(std::move(inner)) {}
+
+    Result<std::optional<FolderEntry>> Next() override {
+        if (auto failure = files_.Enter(Operation::kList)) return *failure;
+        return inner_->Next();
+    }
+    Result<std::unique_ptr<InputFile>> OpenFile(const std::wstring& name) override {
+        if (auto failure = files_.Enter(Operation::kOpen)) return *failure;
+        return files_.Opened(inner_->OpenFile(name));
+    }
+
+  private:
+    FaultyFileSystem& files_;
+    std::unique_ptr<FolderReader> inner_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<FolderReader>> FaultyFileSystem::OpenFolder(const std::wstring& folder) {
+    if (auto failure = Enter(Operation::kList)) return *failure;
+    auto reader = inner_.OpenFolder(folder);
+    if (!reader.ok()) return reader.error();
+    return std::unique_ptr<FolderReader>(new FaultyFolderReader(*this, std::move(reader.value())));
+}
+
 Result<std::unique_ptr<FolderLock>> FaultyFileSystem::TryLock(const std::wstring& path) {
     if (auto failure = Enter(Operation::kLock)) return *failure;
     return inner_.TryLock(path);

@@ -66,6 +66,8 @@ class FaultyFileSystem final : public FileSystem {
 
     // Counts the operation and tells whether it is the one to fail.
     Status Enter(Operation operation);
+    // An opened file, counted among the open ones.
+    Result<std::unique_ptr<InputFile>> Opened(Result<std::unique_ptr<InputFile>> file);
 
     Result<std::unique_ptr<InputFile>> OpenForReading(const std::wstring& path) override;
     Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override;
@@ -83,6 +85,7 @@ class FaultyFileSystem final : public FileSystem {
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,
                                                 const std::wstring& prefix,
                                                 const std::wstring& suffix) override;
+    Result<std::unique_ptr<FolderReader>> OpenFolder(const std::wstring& folder) override;
     Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override;
     // Resolving and judging a path are no file operations: they pass through uncounted.
     Result<std::wstring> FullPath(const std::wstring& path) override {
@@ -109,8 +112,6 @@ class FaultyFileSystem final : public FileSystem {
     int heldAttempts_ = 0;
 
     Status HeldOpen(const std::wstring& path);
-    // An opened file, counted among the open ones.
-    Result<std::unique_ptr<InputFile>> Opened(Result<std::unique_ptr<InputFile>> file);
 };
 
 // Passes a settings store through and fails its writes as the file layer's plan says.

@@ -109,6 +109,9 @@ class GatedFileSystem final : public FileSystem {
                                                 const std::wstring& suffix) override {
         return inner_->FindFiles(folder, prefix, suffix);
     }
+    Result<std::unique_ptr<FolderReader>> OpenFolder(const std::wstring& folder) override {
+        return inner_->OpenFolder(folder);
+    }
     Result<std::unique_ptr<FolderLock>> TryLock(const std::wstring& path) override {
         return inner_->TryLock(path);
     }
