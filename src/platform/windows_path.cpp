@@ -198,6 +198,7 @@ bool IsPossiblePath(std::wstring_view text) {
         const auto resolved = ResolveRootedPath(path);
         return resolved && WithLongPathPrefix(*resolved).size() <= kLongestWindowsPath;
     }
+    if (path.size() > kLongestWindowsPath) return false;
     if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == L':') path.erase(0, 2);
     return std::none_of(path.begin(), path.end(), [](wchar_t character) {
         return character != L'\\' && IsForbiddenCharacter(character);

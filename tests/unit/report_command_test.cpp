@@ -150,10 +150,11 @@ TEST_F(ReportCommandTest, APageNameThatIsAFolderIsRefused) {
     pages.MakeSubfolder(L"uebersicht.html");
     const std::wstring page = pages.Path() + L"uebersicht.html";
     EXPECT_EQ(Run({L"report", reports.Path(), L"--html=" + page}), kToolFailed);
-    EXPECT_EQ(errors_.text(),
-              L"Die Seite \"" + page +
-                  L"\" kann nicht geschrieben werden: \"uebersicht.html\" im Verzeichnis ist "
-                  L"keine Datei, sondern ein Verzeichnis oder Gerät.\r\n");
+    EXPECT_EQ(
+        errors_.text(),
+        L"Die Seite \"" + page +
+            L"\" kann nicht geschrieben werden: \"uebersicht.html\" im Verzeichnis ist "
+            L"keine gewöhnliche Datei, sondern ein Verzeichnis, ein Gerät oder eine Pipe.\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(pages.Native(L"uebersicht.html")));
     EXPECT_EQ(pages.Listing(), L"uebersicht.html");
 }
