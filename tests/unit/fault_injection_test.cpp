@@ -150,11 +150,15 @@ TEST(FaultInjectionTest, SetUpSurvivesAFailureOfEveryOperation) {
     const RunResult clean = FaultRun().Execute(SetUpLocalServer, 0);
     ASSERT_TRUE(clean.outcome.succeeded);
     // Both files are staged before either is moved: the configuration file's writing, its
-    // taking on the earlier file's access rules and its move are its stage; the installer's
-    // temporary file (the second file created) begins the installer's stage.
+    // taking on the earlier file's access rules and its move are its stage; the opening of the
+    // installer, the last file opened before its temporary file (the second file created),
+    // begins the installer's stage.
     const int configAccess = FirstIndexOf(clean.history, Operation::kAccess);
     const int configMoved = FirstIndexOf(clean.history, Operation::kMove);
-    const int installerStaged = NthIndexOf(clean.history, Operation::kCreate, 2);
+    int installerStaged = NthIndexOf(clean.history, Operation::kCreate, 2);
+    while (installerStaged > 1 && clean.history[installerStaged - 1] != Operation::kOpen) {
+        --installerStaged;
+    }
     const int firstSettingsWrite = FirstIndexOf(clean.history, Operation::kSettingsWrite);
     ASSERT_GT(configAccess, installerStaged);
     ASSERT_GT(configMoved, configAccess);
