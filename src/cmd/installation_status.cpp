@@ -91,6 +91,8 @@ std::wstring SignatureName(PublishedSignature signature) {
             return L"otherSigner";
         case PublishedSignature::kInvalid:
             return L"invalid";
+        case PublishedSignature::kUntrusted:
+            return L"untrusted";
         case PublishedSignature::kUnsigned:
             break;
     }
@@ -105,6 +107,8 @@ std::wstring SignatureText(PublishedSignature signature) {
             return texts::kOtherSigner;
         case PublishedSignature::kInvalid:
             return texts::kInvalidSignature;
+        case PublishedSignature::kUntrusted:
+            return texts::kUntrustedSignature;
         case PublishedSignature::kUnsigned:
             break;
     }
@@ -187,6 +191,10 @@ std::wstring StatusAsText(const InstallationStatus& status) {
         line(texts::kStatusFolderWritable,
              *status.folderWritableByUsers ? texts::kYes : texts::kNo);
     }
+    if (status.publishedInstallerUnreadable) {
+        line(texts::kStatusPublishedUnreadable,
+             texts::kNotReadableBecause + *status.publishedInstallerUnreadable + L")");
+    }
     return text;
 }
 
@@ -213,7 +221,8 @@ std::wstring StatusAsJson(const InstallationStatus& status) {
                status.publishedInstallerSignature,
                [](PublishedSignature signature) { return JsonString(SignatureName(signature)); }) +
            L",\"folderWritableByUsers\":" + JsonOptional(status.folderWritableByUsers, JsonBool) +
-           L"}" + kLineEnd;
+           L",\"publishedInstallerUnreadable\":" +
+           JsonOptional(status.publishedInstallerUnreadable, JsonString) + L"}" + kLineEnd;
 }
 
 }  // namespace tarnwick

@@ -49,6 +49,9 @@ struct InstallationStatus {
     // Whether a group that holds every user may write into the folder; nothing when its
     // permissions cannot be read.
     std::optional<bool> folderWritableByUsers;
+    // Why the folder's installer, which is there, cannot be read; nothing when it can (its
+    // signature is then not judged at all: an unreadable file says nothing about its bytes).
+    std::optional<std::wstring> publishedInstallerUnreadable;
 };
 
 std::wstring StatusAsText(const InstallationStatus& status);

@@ -87,7 +87,8 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
                                     "\"publishedInstallerVersion\":null,\"installerSigner\":null,"
                                     "\"publishedInstallerSignature\":" +
                                     (options.size() == 2 ? "\"unsigned\"" : "null") +
-                                    ",\"folderWritableByUsers\":false}\r\n");
+                                    ",\"folderWritableByUsers\":false,"
+                                    "\"publishedInstallerUnreadable\":null}\r\n");
     }
 
     const ToolRun again = Connect(folder.Path());

@@ -276,16 +276,17 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
     for (const wchar_t character : target.Path()) {
         folder += character == L'\\' ? L"\\\\" : std::wstring(1, character);
     }
-    EXPECT_EQ(output_.text(), L"{\"installed\":true,\"localUpdateURL\":\"" + folder +
-                                  L"\",\"updaterConfigFile\":\"u.ini\",\"configFilePresent\":true,"
-                                  L"\"installerFileName\":\"s.exe\",\"installerPresent\":false,"
-                                  L"\"temporaryFiles\":[],\"installerCurrent\":null,"
-                                  L"\"configCurrent\":null,\"configFileUnreadable\":null,"
-                                  L"\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
-                                  L"\"installerVersion\":null,"
-                                  L"\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-                                  L"\"publishedInstallerSignature\":null,"
-                                  L"\"folderWritableByUsers\":false}\r\n");
+    EXPECT_EQ(output_.text(),
+              L"{\"installed\":true,\"localUpdateURL\":\"" + folder +
+                  L"\",\"updaterConfigFile\":\"u.ini\",\"configFilePresent\":true,"
+                  L"\"installerFileName\":\"s.exe\",\"installerPresent\":false,"
+                  L"\"temporaryFiles\":[],\"installerCurrent\":null,"
+                  L"\"configCurrent\":null,\"configFileUnreadable\":null,"
+                  L"\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
+                  L"\"installerVersion\":null,"
+                  L"\"publishedInstallerVersion\":null,\"installerSigner\":null,"
+                  L"\"publishedInstallerSignature\":null,"
+                  L"\"folderWritableByUsers\":false,\"publishedInstallerUnreadable\":null}\r\n");
     output_ = StringSink();
     target.Write(L"s.exe", "installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
@@ -311,7 +312,7 @@ TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
         L"\"configCurrent\":null,\"configFileUnreadable\":null,\"lockFileProblem\":null,"
         L"\"temporaryFilesKept\":null,\"installerVersion\":null,\"publishedInstallerVersion\":null,"
         L"\"installerSigner\":null,\"publishedInstallerSignature\":null,"
-        L"\"folderWritableByUsers\":null}\r\n");
+        L"\"folderWritableByUsers\":null,\"publishedInstallerUnreadable\":null}\r\n");
 }
 
 // A relative folder is taken from the current folder, as command-line programs take it,
