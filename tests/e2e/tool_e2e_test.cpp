@@ -28,7 +28,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
         "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
         "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null}\r\n");
+        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null,"
+        "\"publishedInstallerUnreadable\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
@@ -62,7 +63,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
             "\"temporaryFiles\":[],\"installerCurrent\":true,\"configCurrent\":true,"
             "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
             "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-            "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":false}\r\n");
+            "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":false,"
+            "\"publishedInstallerUnreadable\":null}\r\n");
 
     const ToolRun reset = Reset();
     EXPECT_EQ(reset.exitCode, 0);
@@ -76,7 +78,8 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         "\"temporaryFiles\":null,\"installerCurrent\":null,\"configCurrent\":null,"
         "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
         "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
-        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null}\r\n");
+        "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null,"
+        "\"publishedInstallerUnreadable\":null}\r\n");
 }
 
 TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
@@ -195,6 +198,25 @@ TEST_F(ToolTest, IfChangedLeavesACurrentFolderAloneAndPublishesANewBuild) {
         }
     }
     EXPECT_EQ(FolderFacts(target_.Path()), published) << "no file written, moved or touched";
+
+    // A byte changed in place, with the size and the last-write time kept: judged by content,
+    // the folder is repaired.
+    {
+        const std::wstring path = target_.Path() + kInstallerName;
+        const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        FILETIME lastWrite{};
+        ASSERT_TRUE(GetFileTime(file.get(), nullptr, nullptr, &lastWrite));
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.get(), "N", 1, &written, nullptr));
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &lastWrite));
+    }
+    ASSERT_EQ(FolderFacts(target_.Path()), published) << "size and time as before";
+    const ToolRun repaired = Setup(target_.Path(), {L"--if-changed"});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.errors;
+    EXPECT_NE(repaired.output.find("erfolgreich festgelegt"), std::string::npos) << repaired.output;
+    EXPECT_EQ(target_.Read(kInstallerName), kInstallerBytes);
 
     program_.Write(kInstallerName, "MZ demo installer, build 2");
     const ToolRun newBuild = Setup(target_.Path(), {L"--if-changed"});
