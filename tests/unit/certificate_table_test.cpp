@@ -18,7 +18,9 @@ constexpr std::size_t kDirectories = kPe + 24 + 112;  // PE32+
 constexpr std::size_t kHeadersEnd = kPe + 24 + 240;
 
 void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    const char little[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                            static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    bytes.replace(at, sizeof little, little, sizeof little);
 }
 
 // A PE32+ image of `body` bytes after its headers, with a certificate table of one entry of
