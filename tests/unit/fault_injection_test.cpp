@@ -14,6 +14,7 @@
 #include "support/faulty_file_system.h"
 #include "support/replace_all.h"
 #include "support/temp_folder.h"
+#include "support/trust_fakes.h"
 
 namespace tarnwick {
 namespace {
@@ -74,8 +75,10 @@ class FaultRun {
         store.values = earlierSettings_;
         FaultySettingsStore settings(store, files);
         RunResult run;
-        const CommandContext context{files,          settings, kWindows1252, program_.Path(),
-                                     target_.Path(), kConfig,  kUrl};
+        CommandContext context{files,          settings, kWindows1252, program_.Path(),
+                               target_.Path(), kConfig,  kUrl};
+        // The system's examiner checks only files the system's file layer opened itself.
+        context.installers = std::make_shared<testing::FakeInstallerExaminer>();
         try {
             run.outcome = command(context);
         } catch (const UnexpectedError& failure) {
