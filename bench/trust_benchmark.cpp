@@ -20,6 +20,7 @@
 
 #include "bench_installation_win.h"
 #include "generated_files_win.h"
+#include "platform/file_system.h"
 #include "platform/installer_examiner.h"
 #include "platform/unique_handle_win.h"
 #include "scratch_folder_win.h"
@@ -126,12 +127,21 @@ class Bench {
                        Quoted(published_));
     }
 
-    // Whether the system verifies the signed installer and finds no signature on the other:
-    // otherwise the times would not show the check.
+    // Whether the system finds the signed installer's signature intact (its self-made
+    // certificate leads to no trusted root unless the machine trusts it) and no signature on
+    // the other: otherwise the times would not show the check.
     bool InstallersAreAsNamed() const {
+        auto files = CreateSystemFileSystem();
         auto examiner = CreateSystemInstallerExaminer();
-        return examiner->VerifySignature(program_ + kSigned) == trust_result::kVerified &&
-               examiner->VerifySignature(program_ + kUnsigned) == trust_result::kNoSignature;
+        auto verify = [&](const std::wstring& path) {
+            auto file = files->OpenForReading(path);
+            return file.ok() ? examiner->VerifySignature(path, *file.value())
+                             : trust_result::kMalformedSignature;
+        };
+        const std::uint32_t signedResult = verify(program_ + kSigned);
+        return (signedResult == trust_result::kVerified ||
+                signedResult == trust_result::kUntrustedRoot) &&
+               verify(program_ + kUnsigned) == trust_result::kNoSignature;
     }
 
     bool ReadSigned() const { return ReadThrough(program_ + kSigned); }

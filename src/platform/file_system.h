@@ -101,9 +101,11 @@ class FileSystem {
     // (on Windows the system deletes it with its handle): a file of the moment that nothing
     // may leave behind. Where a file could be created but not deleted, none is created.
     virtual Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) = 0;
-    // Copies a whole file byte for byte; an existing target is overwritten. A copy that
-    // `progress` stops fails with own_error::kCancelled.
-    virtual Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+    // Copies the whole of `source`, a file this file system opened and nobody has read from
+    // yet, byte for byte, keeping its last-write time; an existing target is overwritten. A
+    // copy that `progress` stops fails with own_error::kCancelled. The copy reads only through
+    // `source`, so that what was opened (and perhaps checked) is what is copied.
+    virtual Status CopyWholeFile(InputFile& source, const std::wstring& target,
                                  const CopyProgress& progress) = 0;
     // Moves a complete file over its final name in the same folder. An existing final file
     // passes its access rules on as CarryOverAccess does, and its attributes; a read-only one

@@ -101,6 +101,9 @@ class PosixInputFile final : public InputFile {
         }
     }
 
+    int NativeDescriptor() const { return descriptor_.get(); }
+    const std::string& PathText() const { return path_; }
+
   private:
     Descriptor descriptor_;
     std::string path_;
@@ -243,13 +246,14 @@ class PosixFileSystem final : public FileSystem {
         return std::unique_ptr<OutputFile>(new PosixOutputFile(descriptor, native, true));
     }
 
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+    Status CopyWholeFile(InputFile& source, const std::wstring& target,
                          const CopyProgress& progress) override {
-        const std::string from = NativePath(source);
+        auto* input = dynamic_cast<PosixInputFile*>(&source);
+        if (input == nullptr) return SystemError(win32_error::kInvalidHandle);
         struct stat info {};
-        if (stat(from.c_str(), &info) != 0) return ErrorFromErrno(errno, from);
-        auto input = OpenForReading(source);
-        if (!input.ok()) return input.error();
+        if (fstat(input->NativeDescriptor(), &info) != 0) {
+            return ErrorFromErrno(errno, input->PathText());
+        }
         const std::string native = NativePath(target);
         Descriptor output(::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (output.get() < 0) return ErrorFromErrno(errno, native);
@@ -258,7 +262,7 @@ class PosixFileSystem final : public FileSystem {
         std::string buffer(1 << 20, '\0');
         for (;;) {
             if (progress && !progress(copied, total)) return CancelledError();
-            auto count = input.value()->Read(buffer.data(), buffer.size());
+            auto count = input->Read(buffer.data(), buffer.size());
             if (!count.ok()) return count.error();
             if (count.value() == 0) break;
             if (auto failure = WriteAll(output.get(), {buffer.data(), count.value()}, native)) {

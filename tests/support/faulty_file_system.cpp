@@ -17,6 +17,8 @@ class FaultyInputFile final : public InputFile {
         return inner_->Read(buffer, capacity);
     }
 
+    InputFile& Inner() { return *inner_; }
+
   private:
     FaultyFileSystem& files_;
     std::unique_ptr<InputFile> inner_;
@@ -129,10 +131,11 @@ Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateTransientFile(
         new FaultyOutputFile(*this, std::move(file.value()), openFiles_));
 }
 
-Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target,
+Status FaultyFileSystem::CopyWholeFile(InputFile& source, const std::wstring& target,
                                        const CopyProgress& progress) {
     if (auto failure = Enter(Operation::kCopy)) return failure;
-    return inner_.CopyWholeFile(source, target, progress);
+    auto* faulty = dynamic_cast<FaultyInputFile*>(&source);
+    return inner_.CopyWholeFile(faulty ? faulty->Inner() : source, target, progress);
 }
 
 Status FaultyFileSystem::HeldOpen(const std::wstring& path) {
