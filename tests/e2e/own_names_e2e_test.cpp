@@ -9,6 +9,7 @@
 
 #include "app/win/control_ids.h"
 #include "e2e/tool_scenario.h"
+#include "e2e/unix_side.h"
 #include "platform/error.h"
 #include "support/long_folder_win.h"
 
@@ -26,23 +27,6 @@ constexpr wchar_t kNotRegular[] =
     L"Keine gewöhnliche Datei (sondern ein Verzeichnis, ein Gerät, eine Pipe oder eine "
     L"Verknüpfung)";
 constexpr char kOutsideBytes[] = "a file outside the folder";
-
-// The path of a Windows path on the Linux side, as Wine maps it.
-std::wstring UnixPath(const std::wstring& path) {
-    using Convert = char*(CDECL*)(const wchar_t*);
-    // Through void*: the export's own type is not FARPROC's.
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (convert == nullptr) return std::wstring();
-    char* unix = convert(path.c_str());
-    if (unix == nullptr) return std::wstring();
-    std::wstring wide;
-    for (const char* character = unix; *character != '\0'; ++character) {
-        wide.push_back(static_cast<unsigned char>(*character));
-    }
-    HeapFree(GetProcessHeap(), 0, unix);
-    return wide;
-}
 
 class OwnNamesTest : public ToolScenario {
   protected:
