@@ -156,7 +156,11 @@ TEST(Win32FileSystemTest, EveryOperationWorksInALongFolder) {
         EXPECT_FALSE(written.value()->Close());
         EXPECT_FALSE(files->CheckOwnFile(folder + L"a.tmp", OwnFileUse::kRemoval));
         EXPECT_FALSE(files->MoveIntoPlace(folder + L"a.tmp", folder + L"final.ini"));
-        EXPECT_FALSE(files->CopyWholeFile(folder + L"final.ini", folder + L"b.tmp", {}));
+        {
+            auto source = files->OpenForCopying(folder + L"final.ini");
+            ASSERT_TRUE(source.ok()) << source.error().description;
+            EXPECT_FALSE(files->CopyWholeFile(*source.value(), folder + L"b.tmp", {}));
+        }
         EXPECT_FALSE(files->MoveIntoPlace(folder + L"b.tmp", folder + L"final.ini"));
         auto facts = files->FactsOf(folder + L"final.ini");
         ASSERT_TRUE(facts.ok());
