@@ -20,6 +20,10 @@ class InputFile {
     virtual ~InputFile() = default;
     // Reads up to `capacity` bytes; 0 means the end of the file.
     virtual Result<std::size_t> Read(char* buffer, std::size_t capacity) = 0;
+    // The file as the system layer opened it: a file that wraps another to add behaviour
+    // (a test's injected faults) hands on the one it wraps, so that whatever needs the
+    // system's own file (the signature check) finds it.
+    virtual InputFile& Opened() { return *this; }
 };
 
 class OutputFile {

@@ -248,7 +248,7 @@ class PosixFileSystem final : public FileSystem {
 
     Status CopyWholeFile(InputFile& source, const std::wstring& target,
                          const CopyProgress& progress) override {
-        auto* input = dynamic_cast<PosixInputFile*>(&source);
+        auto* input = dynamic_cast<PosixInputFile*>(&source.Opened());
         if (input == nullptr) return SystemError(win32_error::kInvalidHandle);
         struct stat info {};
         if (fstat(input->NativeDescriptor(), &info) != 0) {

@@ -23,7 +23,7 @@ class Win32InputFile final : public InputFile {
 
 // The handle of a file that the Win32 layer opened; nothing for any other.
 inline HANDLE HandleOf(InputFile& file) {
-    auto* opened = dynamic_cast<Win32InputFile*>(&file);
+    auto* opened = dynamic_cast<Win32InputFile*>(&file.Opened());
     return opened ? opened->Handle() : INVALID_HANDLE_VALUE;
 }
 

@@ -17,7 +17,7 @@ class FaultyInputFile final : public InputFile {
         return inner_->Read(buffer, capacity);
     }
 
-    InputFile& Inner() { return *inner_; }
+    InputFile& Opened() override { return inner_->Opened(); }
 
   private:
     FaultyFileSystem& files_;
@@ -134,8 +134,7 @@ Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateTransientFile(
 Status FaultyFileSystem::CopyWholeFile(InputFile& source, const std::wstring& target,
                                        const CopyProgress& progress) {
     if (auto failure = Enter(Operation::kCopy)) return failure;
-    auto* faulty = dynamic_cast<FaultyInputFile*>(&source);
-    return inner_.CopyWholeFile(faulty ? faulty->Inner() : source, target, progress);
+    return inner_.CopyWholeFile(source.Opened(), target, progress);
 }
 
 Status FaultyFileSystem::HeldOpen(const std::wstring& path) {
