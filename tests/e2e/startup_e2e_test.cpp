@@ -107,9 +107,10 @@ TEST_F(StartUpTest, WindowShowsItsCaptionsAndTheStoredFolder) {
     EXPECT_TRUE(process->IsEnabled(kCmdReset));
     EXPECT_TRUE(process->IsEnabled(kCmdCancel));
     EXPECT_TRUE(process->IsEnabled(kCmdBrowse));
-    // A fixed layout: the window can be minimised, but neither resized nor maximised.
+    // An ordinary sizable border with minimise and maximise boxes; the layout stays fixed.
     const LONG_PTR style = GetWindowLongPtrW(process->Window(), GWL_STYLE);
-    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), WS_MINIMIZEBOX);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     process->ClickCloseBox();
     EXPECT_EQ(process->WaitForExit(), 0);
 }
