@@ -85,24 +85,10 @@ std::string UtcNow() {
     return text;
 }
 
-// Makes `link` a symbolic link to `target` with the Linux side's ln, and waits until it is
-// there (Wine gives no handle to wait on for a Linux process).
+// Makes `link` a symbolic link to `target` with the Linux side's ln.
 bool UnixLink(const std::wstring& target, const std::wstring& link) {
-    std::wstring commandLine = L"/bin/ln -s " + UnixPath(target) + L" " + UnixPath(link);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION information{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &information)) {
-        return false;
-    }
-    CloseHandle(information.hProcess);
-    CloseHandle(information.hThread);
-    for (int attempt = 0; attempt < 400; ++attempt) {
-        if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-        Sleep(50);
-    }
-    return false;
+    return RunUnix(L"\\bin\\ln", {L"-s", UnixPath(target), UnixPath(link)},
+                   [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 class StatusReportTest : public ToolScenario {
