@@ -3,25 +3,15 @@
 #include <array>
 
 #include "platform/installer_examiner.h"
+#include "platform/pe_headers.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr std::uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
-constexpr std::uint16_t kPe32 = 0x10B;
-constexpr std::uint16_t kPe32Plus = 0x20B;
 constexpr std::uint32_t kSecurityDirectory = 4;
 constexpr std::uint32_t kEntryHeaderSize = 8;  // WIN_CERTIFICATE up to bCertificate
 // More entries than any signer writes: a table of tiny entries is no signature.
 constexpr int kMostEntries = 16;
-
-std::uint16_t U16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t U32(const unsigned char* bytes) {
-    return U16(bytes) | static_cast<std::uint32_t>(U16(bytes + 2)) << 16;
-}
 
 // The entries (WIN_CERTIFICATE, each padded to eight bytes) fill the table exactly.
 bool EntriesFill(const ReadAt& readAt, std::uint64_t start, std::uint64_t size) {
@@ -31,7 +21,7 @@ bool EntriesFill(const ReadAt& readAt, std::uint64_t start, std::uint64_t size) 
         if (size - at < kEntryHeaderSize || !readAt(start + at, header.data(), header.size())) {
             return false;
         }
-        const std::uint64_t length = U32(&header[0]);
+        const std::uint64_t length = LittleEndian32(&header[0]);
         if (length <= kEntryHeaderSize || length > size - at) return false;
         at += (length + 7) / 8 * 8;
     }
@@ -41,35 +31,20 @@ bool EntriesFill(const ReadAt& readAt, std::uint64_t start, std::uint64_t size) 
 }  // namespace
 
 CertificateTable FindCertificateTable(const ReadAt& readAt, std::uint64_t fileSize) {
-    std::array<unsigned char, 64> dos{};
-    if (fileSize < dos.size() || !readAt(0, dos.data(), dos.size()) || dos[0] != 'M' ||
-        dos[1] != 'Z') {
-        return CertificateTable::kNotAnImage;
-    }
-    const std::uint64_t pe = U32(&dos[0x3C]);
-    std::array<unsigned char, 26> file{};  // signature, file header, optional header's magic
-    if (pe + file.size() > fileSize || !readAt(pe, file.data(), file.size()) ||
-        U32(&file[0]) != kPeSignature) {
-        return CertificateTable::kNotAnImage;
-    }
-    const std::uint16_t optionalSize = U16(&file[20]);
-    const std::uint16_t magic = U16(&file[24]);
-    if (magic != kPe32 && magic != kPe32Plus) return CertificateTable::kNotAnImage;
-    // The count of data directories and the directories, as far as the security directory.
-    const std::size_t directories = magic == kPe32Plus ? 112 : 96;
-    const std::size_t needed = directories + 8 * (kSecurityDirectory + 1);
-    std::array<unsigned char, 112 + 8 * (kSecurityDirectory + 1)> optional{};
-    if (optionalSize < needed || pe + 24 + needed > fileSize ||
-        !readAt(pe + 24, optional.data(), needed)) {
-        return CertificateTable::kNotAnImage;
-    }
-    if (U32(&optional[directories - 4]) <= kSecurityDirectory) return CertificateTable::kAbsent;
+    // Headers that point beyond the end are judged without a read there: a sparse file may
+    // be gigabytes long.
+    const ReadAt withinFile = [&](std::uint64_t offset, void* buffer, std::size_t size) {
+        return offset <= fileSize && size <= fileSize - offset && readAt(offset, buffer, size);
+    };
+    const auto headers = ReadImageHeaders(withinFile);
+    if (!headers) return CertificateTable::kNotAnImage;
+    const auto security = ReadDataDirectory(withinFile, *headers, kSecurityDirectory);
+    if (!security) return CertificateTable::kNotAnImage;
     // The security directory holds a file offset, not an address.
-    const std::uint64_t start = U32(&optional[directories + 8 * kSecurityDirectory]);
-    const std::uint64_t size = U32(&optional[directories + 8 * kSecurityDirectory + 4]);
+    const std::uint64_t start = security->address;
+    const std::uint64_t size = security->size;
     if (start == 0 && size == 0) return CertificateTable::kAbsent;
-    const std::uint64_t headersEnd = pe + 24 + optionalSize;
-    if (start < headersEnd || size < kEntryHeaderSize || start + size != fileSize ||
+    if (start < headers->SectionTable() || size < kEntryHeaderSize || start + size != fileSize ||
         !EntriesFill(readAt, start, size)) {
         return CertificateTable::kMisplaced;
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/version_resource.h"
+#include "platform/pe_headers.h"
 
 namespace tarnwick {
 
