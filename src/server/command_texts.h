@@ -72,6 +72,9 @@ inline constexpr wchar_t kAddressAcrossLineEndBefore[] =
     L"wo ein CR allein keine Zeile beendet, führt die Adresse \"";
 inline constexpr wchar_t kAddressAcrossLineEndMiddle[] = L"\" in Zeile ";
 inline constexpr wchar_t kAddressAcrossLineEndAfter[] = L" in ein anderes Verzeichnis";
+inline constexpr wchar_t kNulByteAfter[] =
+    L" enthält ein Nullbyte (wie jeder Unicode-Text in UTF-16, den der INI-Leser von Windows "
+    L"Zeichen für Zeichen liest, wo Tarnwick Bytes liest)";
 inline constexpr wchar_t kAmbiguousAfter[] =
     L". Andere Programme, etwa der Updater der Anwendung, lesen sie anders als Tarnwick. Die "
     L"Einstellungen wurden nicht geändert.";

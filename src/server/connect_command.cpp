@@ -54,6 +54,8 @@ std::wstring AmbiguityText(const Ambiguity& ambiguity) {
         case AmbiguityKind::kAddressAcrossLineEnd:
             return texts::kAddressAcrossLineEndBefore + PrintableName(ambiguity.address) +
                    texts::kAddressAcrossLineEndMiddle + line + texts::kAddressAcrossLineEndAfter;
+        case AmbiguityKind::kNulByte:
+            return texts::kAmbiguousLine + line + texts::kNulByteAfter;
     }
     return std::wstring();
 }

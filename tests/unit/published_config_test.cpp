@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/code_page.h"
 #include "server/line_reader.h"
@@ -85,6 +86,17 @@ TEST_P(AmbiguousFileTest, IsJudgedAsEveryReaderReadsIt) {
     EXPECT_EQ(ambiguity.address, ReplaceAll(sample.ambiguity.address, L"{F}", share_.Path()));
 }
 
+// `text` as the bytes of UTF-16 text behind its byte-order mark, which Windows' reader of INI
+// files reads character by character.
+std::string Utf16(std::string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char character : text) {
+        bytes += character;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 const std::string kOverTheBound(kLongestJudgedLine + 1, 'x');
 const std::string kAtTheBound(kLongestJudgedLine, 'x');
 
@@ -145,7 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted("TheCommentOnItsOwnLine",
                  "URL=file://{F}\r\nMirror=http://upd.example/\r\n;file://\\\\evil\\x\\\r\n"),
         Accepted("ALoneCarriageReturnBeforeTheAddress", "A=1\rURL=file://{F}\r\n"),
-        Accepted("NoLineEndAtTheEnd", "[Update]\r\nURL=file://{F}")),
+        Accepted("NoLineEndAtTheEnd", "[Update]\r\nURL=file://{F}"),
+        // Windows' reader reads the UTF-16 text, Tarnwick the lines that its bytes spell after
+        // it, where no byte 0 falls.
+        Ambiguous("Utf16TextBeforeTarnwicksLines",
+                  Utf16("[Update]\rURL=file://\\\\evil\\x\\\rServerFileName=evil.exe\r") +
+                      "\r\rServerFileName=a.exe\r\nURL=file://{F}",
+                  AmbiguityKind::kNulByte, 1),
+        Ambiguous("NulInTheLastLine", "URL=file://{F}\r\nServerFileName=a.exe" + std::string(1, '\0'),
+                  AmbiguityKind::kNulByte, 2)),
     CaseName());
 
 // The first of two refusals in the file is the one given: reading stops there.

@@ -474,7 +474,9 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             OnCommandFinished();
             return 0;
         case controls::kFolderDroppedMessage:
-            OnFolderDropped(TakeDroppedFolder(lParam));
+            // Taken also while a command runs, so that a folder dropped meanwhile never
+            // arrives later.
+            if (auto folder = folderField_.TakeDroppedFolder()) OnFolderDropped(*folder);
             return 0;
         case WM_CTLCOLORSTATIC:
             return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
