@@ -1,11 +1,10 @@
 // A published configuration file that the application's updater may read differently than
 // Tarnwick is refused by connect, with its reason and line; its unambiguous twin is accepted.
 // And how a program folder's file with lone LFs fares from set-up to connect.
-#include <string_view>
-
 #include "e2e/shares.h"
 #include "e2e/tool_scenario.h"
 #include "support/replace_all.h"
+#include "support/utf16_text.h"
 
 namespace tarnwick::e2e {
 namespace {
@@ -71,17 +70,6 @@ TEST_P(AmbiguousConfigTest, IsRefusedWithItsReasonAndItsTwinIsAccepted) {
 
 const std::string kLine(1024 * 1024, 'x');
 
-// `text` as the bytes of UTF-16 text behind its byte-order mark, which Windows' reader of INI
-// files reads character by character.
-std::string Utf16(std::string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (const char character : text) {
-        bytes += character;
-        bytes += '\0';
-    }
-    return bytes;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, AmbiguousConfigTest,
     ::testing::Values(
@@ -122,11 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                       L"\"file://\\\\evil\\x\\\" in Zeile 2 in ein anderes Verzeichnis"},
         // Windows' reader reads the UTF-16 text: an address of another server and another
         // installer. Tarnwick reads the lines that the bytes after it spell.
-        PublishedFile{"Utf16TextBeforeTarnwicksLines",
-                      Utf16("[Update]\rURL=file://\\\\evil\\x\\\rServerFileName=Evil.exe\r") +
-                          "\r\rServerFileName=DemoSetup.exe\r\nURL=file://{F}",
-                      L"Zeile 1 enthält ein Nullbyte (wie jeder Unicode-Text in UTF-16, den der "
-                      L"INI-Leser von Windows Zeichen für Zeichen liest, wo Tarnwick Bytes liest)"},
+        PublishedFile{
+            "Utf16TextBeforeTarnwicksLines",
+            testing::Utf16Text("[Update]\rURL=file://\\\\evil\\x\\\rServerFileName=Evil.exe\r") +
+                "\r\rServerFileName=DemoSetup.exe\r\nURL=file://{F}",
+            L"Zeile 1 enthält ein Nullbyte (wie jeder Unicode-Text in UTF-16, den der "
+            L"INI-Leser von Windows Zeichen für Zeichen liest, wo Tarnwick Bytes liest)"},
         PublishedFile{"CommentOnALineOfItsOwn",
                       "URL=file://{F}\r\nMirror=http://x/\r\n;file://\\\\evil\\x\\\r\n"
                       "ServerFileName=DemoSetup.exe\r\n",

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string_view>
 
 #include "platform/code_page.h"
 #include "server/line_reader.h"
@@ -14,6 +13,7 @@
 #include "support/faulty_file_system.h"
 #include "support/replace_all.h"
 #include "support/temp_folder.h"
+#include "support/utf16_text.h"
 
 namespace tarnwick {
 namespace {
@@ -21,6 +21,7 @@ namespace {
 using testing::CaseName;
 using testing::ReplaceAll;
 using testing::TempFolder;
+using testing::Utf16Text;
 
 constexpr unsigned kWindows1252 = 1252;
 const std::wstring kConfig = L"update.ini";
@@ -84,17 +85,6 @@ TEST_P(AmbiguousFileTest, IsJudgedAsEveryReaderReadsIt) {
     EXPECT_EQ(ambiguity.line, sample.ambiguity.line);
     EXPECT_EQ(ambiguity.earlierLine, sample.ambiguity.earlierLine);
     EXPECT_EQ(ambiguity.address, ReplaceAll(sample.ambiguity.address, L"{F}", share_.Path()));
-}
-
-// `text` as the bytes of UTF-16 text behind its byte-order mark, which Windows' reader of INI
-// files reads character by character.
-std::string Utf16(std::string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (const char character : text) {
-        bytes += character;
-        bytes += '\0';
-    }
-    return bytes;
 }
 
 const std::string kOverTheBound(kLongestJudgedLine + 1, 'x');
@@ -161,10 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Windows' reader reads the UTF-16 text, Tarnwick the lines that its bytes spell after
         // it, where no byte 0 falls.
         Ambiguous("Utf16TextBeforeTarnwicksLines",
-                  Utf16("[Update]\rURL=file://\\\\evil\\x\\\rServerFileName=evil.exe\r") +
+                  Utf16Text("[Update]\rURL=file://\\\\evil\\x\\\rServerFileName=evil.exe\r") +
                       "\r\rServerFileName=a.exe\r\nURL=file://{F}",
                   AmbiguityKind::kNulByte, 1),
-        Ambiguous("NulInTheLastLine", "URL=file://{F}\r\nServerFileName=a.exe" + std::string(1, '\0'),
+        Ambiguous("NulInTheLastLine",
+                  "URL=file://{F}\r\nServerFileName=a.exe" + std::string(1, '\0'),
                   AmbiguityKind::kNulByte, 2)),
     CaseName());
 
