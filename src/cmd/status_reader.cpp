@@ -95,17 +95,27 @@ std::wstring BesideIn(const Services& services, const OpenedInstaller& own,
     return folder + own.path.substr(services.programFolder.size());
 }
 
+// Kind, size and last-write time of an installer. An open one tells them itself, so that they
+// describe the build whose version and signer are reported, whatever a publisher has moved
+// under its name since. One that stands there but cannot be opened is looked at by its name:
+// nothing else of the report comes from it.
+Result<FileFacts> FactsOf(FileSystem& files, OpenedInstaller& installer) {
+    if (installer.file) return installer.file->Facts();
+    if (!installer.unreadable.empty()) return files.FactsOf(installer.path);
+    return FileFacts{};
+}
+
 // Whether the folder's installer `published` is the one that set-up would copy from the
 // program folder (`source`) now; nothing when the program folder has none to compare with, or
-// when a byte-for-byte comparison cannot read one of the two (`why` says so then). Compares
-// by content from where each open file stands.
+// when a byte-for-byte comparison cannot read one of the two (`why` says so then). Every fact
+// and byte compared comes from the open files.
 std::optional<bool> IsInstallerCurrent(FileSystem& files, OpenedInstaller& source,
                                        OpenedInstaller& published, InstallerComparison comparison,
                                        std::wstring& why) {
     if (source.path.empty()) return std::nullopt;
-    auto sourceFacts = files.FactsOf(source.path);
+    auto sourceFacts = FactsOf(files, source);
     if (!sourceFacts.ok() || sourceFacts.value().kind != EntryKind::kFile) return std::nullopt;
-    auto publishedFacts = files.FactsOf(published.path);
+    auto publishedFacts = FactsOf(files, published);
     if (!publishedFacts.ok() || publishedFacts.value().kind != EntryKind::kFile ||
         publishedFacts.value().size != sourceFacts.value().size) {
         return false;
@@ -235,7 +245,8 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
     status.configFileUnreadable =
         name.ok() || IsMissing(name.error()) ? std::wstring() : name.error().description;
     status.installerFileName = name.ok() ? name.value() : std::wstring();
-    // From the folder's metadata: status never opens an installer unless told to verify it.
+    // From the folder's metadata; what is reported of the installer itself comes from the file
+    // opened once below.
     auto installer = status.installerFileName->empty()
                          ? Result<FileFacts>(FileFacts{})
                          : files.FactsOf(folder + *status.installerFileName);

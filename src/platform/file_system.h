@@ -15,17 +15,6 @@
 
 namespace tarnwick {
 
-class InputFile {
-  public:
-    virtual ~InputFile() = default;
-    // Reads up to `capacity` bytes; 0 means the end of the file.
-    virtual Result<std::size_t> Read(char* buffer, std::size_t capacity) = 0;
-    // The file as the system layer opened it: a file that wraps another to add behaviour
-    // (a test's injected faults) hands on the one it wraps, so that whatever needs the
-    // system's own file (the signature check) finds it.
-    virtual InputFile& Opened() { return *this; }
-};
-
 class OutputFile {
   public:
     // Closes the file if Close was not called; a failure there goes unreported.
@@ -48,6 +37,21 @@ struct FileFacts {
     EntryKind kind = EntryKind::kMissing;
     std::uint64_t size = 0;
     std::uint64_t lastWrite = 0;
+};
+
+class InputFile {
+  public:
+    virtual ~InputFile() = default;
+    // Reads up to `capacity` bytes; 0 means the end of the file.
+    virtual Result<std::size_t> Read(char* buffer, std::size_t capacity) = 0;
+    // Size and last-write time of the file that is open (kind kFile), as FileSystem::FactsOf
+    // tells them of a name: whatever stands at the file's name meanwhile, they describe the
+    // bytes that this file reads.
+    virtual Result<FileFacts> Facts() = 0;
+    // The file as the system layer opened it: a file that wraps another to add behaviour
+    // (a test's injected faults) hands on the one it wraps, so that whatever needs the
+    // system's own file (the signature check) finds it.
+    virtual InputFile& Opened() { return *this; }
 };
 
 // What is to be done with a file under a name of Tarnwick's own (the lock file, a temporary

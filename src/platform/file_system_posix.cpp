@@ -88,6 +88,14 @@ Status WriteAll(int descriptor, std::string_view bytes, const std::string& path)
     return std::nullopt;
 }
 
+// The facts of a regular file as its status tells them, the time in the Win32 layer's units.
+FileFacts FactsOfFile(const struct stat& info) {
+    constexpr std::uint64_t kTicksPerSecond = 10000000;
+    return FileFacts{EntryKind::kFile, static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::uint64_t>(info.st_mtim.tv_sec) * kTicksPerSecond +
+                         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100};
+}
+
 class PosixInputFile final : public InputFile {
   public:
     PosixInputFile(int descriptor, std::string path)
@@ -99,6 +107,12 @@ class PosixInputFile final : public InputFile {
             if (count >= 0) return static_cast<std::size_t>(count);
             if (errno != EINTR) return ErrorFromErrno(errno, path_);
         }
+    }
+
+    Result<FileFacts> Facts() override {
+        struct stat info {};
+        if (fstat(descriptor_.get(), &info) != 0) return ErrorFromErrno(errno, path_);
+        return FactsOfFile(info);
     }
 
     int NativeDescriptor() const { return descriptor_.get(); }
@@ -348,10 +362,7 @@ class PosixFileSystem final : public FileSystem {
             return ErrorFromErrno(errno, native);
         }
         if (!S_ISREG(info.st_mode)) return FileFacts{EntryKind::kOther, 0, 0};
-        constexpr std::uint64_t kTicksPerSecond = 10000000;
-        return FileFacts{EntryKind::kFile, static_cast<std::uint64_t>(info.st_size),
-                         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * kTicksPerSecond +
-                             static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100};
+        return FactsOfFile(info);
     }
 
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,

@@ -29,6 +29,15 @@ Result<std::size_t> Win32InputFile::Read(char* buffer, std::size_t capacity) {
     return static_cast<std::size_t>(count);
 }
 
+Result<FileFacts> Win32InputFile::Facts() {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file_.get(), &information)) return LastError();
+    return FileFacts{EntryKind::kFile,
+                     (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow,
+                     (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                         information.ftLastWriteTime.dwLowDateTime};
+}
+
 namespace {
 
 class Win32OutputFile final : public OutputFile {

@@ -14,6 +14,7 @@ class Win32InputFile final : public InputFile {
     explicit Win32InputFile(UniqueFile file) : file_(std::move(file)) {}
 
     Result<std::size_t> Read(char* buffer, std::size_t capacity) override;
+    Result<FileFacts> Facts() override;
 
     HANDLE Handle() const { return file_.get(); }
 

@@ -495,6 +495,50 @@ TEST_F(TrustE2eTest, AReaderDuringPublishesNeverMixesTwoBuilds) {
     }
 }
 
+// Another build of an installer: its fixed file version set to 9.9.9.9 and a few bytes
+// more, so that neither its size nor its version is the original's.
+std::string AnotherBuild(std::string installer) {
+    const std::size_t fixedInfo = installer.find("\xBD\x04\xEF\xFE");
+    EXPECT_NE(fixedInfo, std::string::npos) << "the installer has a version resource";
+    if (fixedInfo == std::string::npos) return installer;
+    // dwFileVersionMS and dwFileVersionLS follow the signature and the structure's version.
+    for (const std::size_t field : {fixedInfo + 8, fixedInfo + 12}) {
+        installer.replace(field, 4, std::string("\x09\x00\x09\x00", 4));
+    }
+    return installer + "another build";
+}
+
+// The same without --verify: the published installer's size, time and version come from one
+// open file, so that the version reported is always the one of the build compared.
+TEST_F(TrustE2eTest, AQuickStatusDuringPublishesNeverMixesTwoBuilds) {
+    Prepare();
+    const std::string installer = SignedInstaller("unsigned.exe");
+    program_.Write(kInstallerName, installer);
+    testing::TempFolder other;
+    std::filesystem::copy_file(program_.Native(L"TarnwickCmd.exe"),
+                               other.Native(L"TarnwickCmd.exe"));
+    other.Write(kConfigName, kConfigWithEntry);
+    other.Write(kInstallerName, AnotherBuild(installer));
+    ASSERT_EQ(Setup(target_.Path()).exitCode, 0);
+    for (int round = 1; round <= 8; ++round) {
+        const testing::TempFolder& source = round % 2 == 1 ? other : program_;
+        RunningTool publish(source.Path() + L"TarnwickCmd.exe",
+                            {L"extract", maker_, kApplication, kConfigName, target_.Path()});
+        const ToolRun status = Tool({L"status", maker_, kApplication, L"--json",
+                                     L"--config=" + target_.Path() + kConfigName});
+        const ToolRun published = publish.Finish();
+        EXPECT_EQ(published.exitCode, 0) << published.errors;
+        const bool current = status.output.find("\"installerCurrent\":true,") != std::string::npos;
+        EXPECT_TRUE(current ||
+                    status.output.find("\"installerCurrent\":false,") != std::string::npos)
+            << status.output;
+        EXPECT_NE(status.output.find(std::string("\"publishedInstallerVersion\":") +
+                                     (current ? "\"1.2.3.4\"" : "\"9.9.9.9\"")),
+                  std::string::npos)
+            << "round " << round << ": " << status.output;
+    }
+}
+
 // The event viewer formats an event with the message table of the file registered as the
 // source's EventMessageFile: either program.
 TEST(EventMessagesTest, BothProgramsCarryTheTextOfEveryEvent) {

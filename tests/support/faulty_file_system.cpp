@@ -17,6 +17,11 @@ class FaultyInputFile final : public InputFile {
         return inner_->Read(buffer, capacity);
     }
 
+    Result<FileFacts> Facts() override {
+        if (auto failure = files_.Enter(Operation::kInspect)) return *failure;
+        return inner_->Facts();
+    }
+
     InputFile& Opened() override { return inner_->Opened(); }
 
   private:

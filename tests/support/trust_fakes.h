@@ -27,6 +27,7 @@ struct InstallerFacts {
 class FakeInstallerExaminer final : public InstallerExaminer {
   public:
     std::optional<std::wstring> FileVersion(const std::wstring& path, InputFile&) override {
+        if (onFileVersion) onFileVersion(path);
         return FactsOf(path).version;
     }
     std::uint32_t VerifySignature(const std::wstring& path, InputFile&) override {
@@ -45,6 +46,8 @@ class FakeInstallerExaminer final : public InstallerExaminer {
     std::vector<std::wstring> verified;                 // in the order they were verified
     // Called during each check, on the checking thread: a test holds a check here.
     std::function<void(const std::wstring&)> onVerify;
+    // Called as each file's version is read: a test moves another build under its name here.
+    std::function<void(const std::wstring&)> onFileVersion;
 
   private:
     std::mutex mutex_;
