@@ -27,6 +27,8 @@ scripts/wine-run.sh build/windows/bench/write_probe_benchmark.exe
 scripts/wine-run.sh build/windows/bench/setup_config_benchmark.exe
 scripts/wine-run.sh build/windows/bench/extract_copy_benchmark.exe
 scripts/wine-run.sh build/windows/bench/status_benchmark.exe
+scripts/test-shares.sh up # \\slowserver for the overview's benchmark
+echo "load before the overview's benchmark: $(cut -d' ' -f1-3 /proc/loadavg)"
 scripts/wine-run.sh build/windows/bench/report_benchmark.exe
 
 # TarnwickCmd.exe of the earlier commit, built from its files alone and kept by commit.
