@@ -49,6 +49,8 @@ if [ "$part" = all ]; then
     scripts/wine-run.sh build/windows/bench/setup_config_benchmark.exe
     scripts/wine-run.sh build/windows/bench/extract_copy_benchmark.exe
     scripts/wine-run.sh build/windows/bench/status_benchmark.exe
+    scripts/test-shares.sh up # \\slowserver for the overview's benchmark
+    echo "load before the overview's benchmark: $(cut -d' ' -f1-3 /proc/loadavg)"
     scripts/wine-run.sh build/windows/bench/report_benchmark.exe
 fi
 

@@ -85,12 +85,6 @@ std::string UtcNow() {
     return text;
 }
 
-// Makes `link` a symbolic link to `target` with the Linux side's ln.
-bool UnixLink(const std::wstring& target, const std::wstring& link) {
-    return RunUnix(L"\\bin\\ln", {L"-s", UnixPath(target), UnixPath(link)},
-                   [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
-}
-
 class StatusReportTest : public ToolScenario {
   protected:
     ToolRun Report(const std::wstring& folder, const std::vector<std::wstring>& options = {}) {
