@@ -93,9 +93,8 @@ TEST_F(FolderFieldTest, ADropNoticeOfAnotherProgramCarriesNothing) {
         PostMessageW(process->Window(), kFolderDroppedMessage, 0, carried);
     }
     DWORD_PTR answer = 0;
-    EXPECT_NE(SendMessageTimeoutW(process->Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000,
-                                  &answer),
-              0);
+    EXPECT_NE(
+        SendMessageTimeoutW(process->Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer), 0);
     ASSERT_FALSE(process->HasEnded());
     EXPECT_EQ(process->Text(kTxtUpdateFolder), before);
     process->DropOnto(kTxtUpdateFolder, {TypedTarget()});
