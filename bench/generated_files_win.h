@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ inline bool WriteInstaller(const std::wstring& path, unsigned long long size) {
                        nullptr) != 0;
     }
     return ok;
+}
+
+// A configuration file of about `size` bytes that names `installer`: one line in three holds
+// the default URL `url`, which set-up rewrites.
+inline std::string GeneratedConfig(std::size_t size, const std::string& url,
+                                   const std::string& installer) {
+    std::string config = "[Update]\r\nServerFileName=\"" + installer + "\"\r\n";
+    for (int line = 0; config.size() < size; ++line) {
+        config += line % 3 == 0 ? "Mirror" + std::to_string(line) + "=" + url + "files/\r\n"
+                                : "Entry" + std::to_string(line) + "=some value of a line\r\n";
+    }
+    return config;
 }
 
 }  // namespace tarnwick::bench

@@ -1,8 +1,9 @@
 // Times the overview of a report folder against a minimal Win32 program that opens and reads
 // each of the same files once, in the same run: 10,000 records in a local folder and on
-// \\slowserver\updates (where the share exists). Then the peak memory of the overview of
-// 100,000 records. report_benchmark [ANZAHL] makes ANZAHL records instead of 10,000 (and ten
-// times as many for the memory), for a quick try.
+// \\slowserver\updates (where the share exists); and, to tell where the time goes, the
+// overview's folder reader alone (no parsing) against the same. Then the peak memory of the
+// overview of 100,000 records. report_benchmark [ANZAHL] makes ANZAHL records instead of 10,000
+// (and ten times as many for the memory), for a quick try.
 #include <windows.h>
 
 #include <psapi.h>
@@ -100,6 +101,28 @@ bool ReadEachFileOnce(const std::wstring& folder) {
     return true;
 }
 
+// The file work of the overview alone: the folder reader lists the folder, opens each file
+// with the checks it makes (no link, folder, device or pipe; a link's final path) and reads
+// it to its end; nothing is parsed or judged.
+bool ReadThroughFolderReader(FileSystem& files, const std::wstring& folder) {
+    auto reader = files.OpenFolder(folder);
+    if (!reader.ok()) return false;
+    std::vector<char> buffer(64 * 1024 + 1);
+    for (;;) {
+        auto entry = reader.value()->Next();
+        if (!entry.ok()) return false;
+        if (!entry.value()) return true;
+        if (entry.value()->kind != EntryKind::kFile) continue;
+        auto file = reader.value()->OpenFile(entry.value()->name);
+        if (!file.ok()) return false;
+        for (;;) {
+            auto count = file.value()->Read(buffer.data(), buffer.size());
+            if (!count.ok()) return false;
+            if (count.value() == 0) break;
+        }
+    }
+}
+
 bool MakeOverview(FileSystem& files, const std::wstring& folder, std::size_t expected) {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
@@ -118,13 +141,20 @@ void Compare(const wchar_t* where, const std::wstring& folder, int count) {
     const auto medians = bench::MediansOfAlternatingRounds(
         kRounds, [&] { return MakeOverview(*files, folder, static_cast<std::size_t>(count)); },
         [&] { return ReadEachFileOnce(folder); });
-    if (!medians) {
+    const auto reading = bench::MediansOfAlternatingRounds(
+        kRounds, [&] { return ReadThroughFolderReader(*files, folder); },
+        [&] { return ReadEachFileOnce(folder); });
+    if (!medians || !reading) {
         std::wprintf(L"%ls: a run failed\n", where);
     } else {
         std::wprintf(
             L"report of %d records, %ls: %.3f s; opening and reading each once: %.3f s; "
             L"%.2f x\n",
             count, where, medians->first, medians->second, medians->first / medians->second);
+        std::wprintf(
+            L"  of which the folder reader alone (listing, opening with its checks, "
+            L"reading): %.3f s; opening and reading each once: %.3f s; %.2f x\n",
+            reading->first, reading->second, reading->first / reading->second);
     }
     RemoveFolder(folder);
 }

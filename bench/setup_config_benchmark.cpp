@@ -21,22 +21,14 @@ constexpr std::size_t kConfigSize = 100u << 20;
 constexpr int kRounds = 9;
 constexpr char kUrl[] = "http://updates.example.invalid/app/";
 
-std::string GeneratedConfig() {
-    std::string config = "[Update]\r\nServerFileName=\"Setup.exe\"\r\n";
-    for (int line = 0; config.size() < kConfigSize; ++line) {
-        config += line % 3 == 0 ? "Mirror" + std::to_string(line) + "=" + kUrl + "files/\r\n"
-                                : "Entry" + std::to_string(line) + "=some value of a line\r\n";
-    }
-    return config;
-}
-
 }  // namespace
 
 int main() {
     const std::wstring program = bench::MakeScratchFolder(L"tarnwick-bench-setup-program");
     const std::wstring target = bench::MakeScratchFolder(L"tarnwick-bench-setup-target");
     const std::wstring system = bench::MakeScratchFolder(L"tarnwick-bench-setup-system");
-    if (!bench::WriteBytes(program + L"update.ini", GeneratedConfig()) ||
+    if (!bench::WriteBytes(program + L"update.ini",
+                           bench::GeneratedConfig(kConfigSize, kUrl, "Setup.exe")) ||
         !bench::WriteBytes(program + L"Setup.exe", std::string(4096, 'S'))) {
         std::fprintf(stderr, "could not write the configuration file\n");
         return 1;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +61,26 @@ std::optional<MedianPair> MediansOfAlternatingRounds(int rounds, First first, Se
 template <typename First, typename Second>
 std::optional<MedianPair> MediansOfAlternatingRounds(int rounds, First first, Second second) {
     return MediansOfAlternatingRounds(rounds, first, second, [] {});
+}
+
+// The same for any number of works: each round runs every one once, starting one further on
+// than the round before, so that each runs after each. The medians in the order of `works`.
+inline std::optional<std::vector<double>> MediansOfRotatingRounds(
+    int rounds, const std::vector<std::function<bool()>>& works,
+    const std::function<void()>& prepare = [] {}) {
+    std::vector<std::vector<double>> times(works.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t step = 0; step < works.size(); ++step) {
+            const std::size_t which = (static_cast<std::size_t>(round) + step) % works.size();
+            prepare();
+            bool ok = false;
+            times[which].push_back(Seconds([&] { ok = works[which](); }));
+            if (!ok) return std::nullopt;
+        }
+    }
+    std::vector<double> medians;
+    for (const std::vector<double>& each : times) medians.push_back(Median(each));
+    return medians;
 }
 
 }  // namespace tarnwick::bench

@@ -57,7 +57,9 @@ KINDS = [
     ("Problem", 2, lambda folder: status(folder, configFilePresent=False, configCurrent=None)),
     ("Problem", 1, lambda folder: status(folder, publishedInstallerSignature="invalid")),
     ("Problem", 1, lambda folder: status(folder, folderWritableByUsers=True)),
-    ("Problem", 1, lambda folder: status(folder, temporaryFiles=["~tarnwick0c0ffee0.tmp"])),
+    ("Problem", 1, lambda folder: status(folder, temporaryFiles=["~tarnwick0c0ffee0.tmp"],
+                                         temporaryFilesKept=[{"name": "~tarnwick0c0ffee0.tmp",
+                                                              "reason": "Zugriff verweigert"}])),
     ("ohne Meldung", 4, lambda folder: status(folder)),
 ]
 

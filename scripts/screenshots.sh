@@ -44,11 +44,19 @@ rm -rf "$demo/LAN-Server/Updates" && mkdir -p "$demo/LAN-Server/Updates"
 wine reg delete 'HKCU\Software\Tarnwick Demo' /f >/dev/null 2>&1 || true
 
 # The overview: a few dozen workstations' records in every state, as status --report writes
-# them, made into a page by TarnwickCmd report.
+# them, in a report share \\fileserver\berichte that Wine finds in the demo folder, made into
+# a page by TarnwickCmd report. Chromium photographs it in a window taller than the page, in
+# a profile of its own; the picture is cut to the page with a margin.
 rm -rf "$demo/Berichte" && /usr/bin/python3 scripts/demo-records.py "$demo/Berichte"
-wine build/windows/bin/TarnwickCmd.exe report "$(winepath -w "$demo/Berichte")" \
+mkdir -p "$WINEPREFIX/dosdevices/unc/fileserver"
+ln -sfn "$PWD/$demo/Berichte" "$WINEPREFIX/dosdevices/unc/fileserver/berichte"
+wine build/windows/bin/TarnwickCmd.exe report '\\fileserver\berichte' \
     --html="$(winepath -w "$demo/uebersicht.html")"
-chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1000 \
-    --screenshot="$PWD/docs/uebersicht.png" "file://$PWD/$demo/uebersicht.html"
+rm -rf "$demo/chromium-profile"
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,2400 \
+    --user-data-dir="$PWD/$demo/chromium-profile" --screenshot="$PWD/$demo/uebersicht.png" \
+    "file://$PWD/$demo/uebersicht.html"
+convert "$demo/uebersicht.png" -trim +repage -bordercolor white -border 24 docs/uebersicht.png
+rm -rf "$demo/chromium-profile" "$WINEPREFIX/dosdevices/unc/fileserver"
 wineserver -k || true
 echo "Pictures: docs/screenshot.png docs/progress.png docs/uebersicht.png"

@@ -60,6 +60,8 @@ ProgressShown DescribeProgress(const RunMonitor::Snapshot& run,
             return {0, texts::kProgressWritingConfig, true};
         case RunStage::kCopyingInstaller:
             break;
+        case RunStage::kCheckingSignature:
+            return {100, texts::kProgressCheckingSignature, true};
         case RunStage::kFinishing:
             return {100, texts::kProgressFinishing, false};
     }

@@ -44,6 +44,7 @@ inline constexpr wchar_t kProgressWritingConfig[] = L"Die Konfigurationsdatei wi
 inline constexpr wchar_t kProgressCopyStarting[] = L"Die Update-Datei wird kopiert …";
 inline constexpr wchar_t kProgressCopyFlushing[] =
     L"Die Update-Datei wird vollständig gespeichert …";
+inline constexpr wchar_t kProgressCheckingSignature[] = L"Die Signatur wird geprüft …";
 inline constexpr wchar_t kProgressFinishing[] = L"Der Vorgang wird abgeschlossen …";
 inline constexpr wchar_t kProgressCancelling[] = L"Der Vorgang wird abgebrochen …";
 // Why the session's end waits while a run writes into the folder.

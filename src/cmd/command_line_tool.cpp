@@ -174,7 +174,16 @@ CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& e
         return !interrupted();
     };
     // Ctrl+C, a closed console, a log-off or shut-down also stop the run between its steps.
-    context.enterStage = [interrupted](RunStage) { return !interrupted(); };
+    // A copy that waits for the check of its signature says so once, where the progress shows.
+    bool checkingShown = false;
+    context.enterStage = [&progress, &errors, &checkingShown, interrupted](RunStage stage) {
+        if (stage == RunStage::kCheckingSignature && progress && !checkingShown) {
+            checkingShown = true;
+            progress->Finish();
+            errors.Write(texts::kCheckingSignature + std::wstring(kLineEnd));
+        }
+        return !interrupted();
+    };
     // Each wait ends at Ctrl+C and says on standard error what it waits for and how long.
     auto waiting = [&](std::chrono::seconds limit, const wchar_t* before, const wchar_t* middle,
                        const wchar_t* after) {

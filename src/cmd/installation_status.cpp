@@ -54,6 +54,8 @@ std::wstring SignatureName(PublishedSignature signature) {
             return L"otherSigner";
         case PublishedSignature::kInvalid:
             return L"invalid";
+        case PublishedSignature::kUntrusted:
+            return L"untrusted";
         case PublishedSignature::kUnsigned:
             break;
     }
@@ -68,6 +70,8 @@ std::wstring SignatureText(PublishedSignature signature) {
             return texts::kOtherSigner;
         case PublishedSignature::kInvalid:
             return texts::kInvalidSignature;
+        case PublishedSignature::kUntrusted:
+            return texts::kUntrustedSignature;
         case PublishedSignature::kUnsigned:
             break;
     }
@@ -156,6 +160,10 @@ std::wstring StatusAsText(const InstallationStatus& status) {
         line(texts::kStatusFolderWritable,
              *status.folderWritableByUsers ? texts::kYes : texts::kNo);
     }
+    if (status.publishedInstallerUnreadable) {
+        line(texts::kStatusPublishedUnreadable,
+             texts::kNotReadableBecause + *status.publishedInstallerUnreadable + L")");
+    }
     return text;
 }
 
@@ -180,6 +188,8 @@ Json StatusJson(const InstallationStatus& status) {
         status.publishedInstallerSignature,
         [](PublishedSignature signature) { return JsonString(SignatureName(signature)); });
     json["folderWritableByUsers"] = JsonOptional(status.folderWritableByUsers, JsonBool);
+    json["publishedInstallerUnreadable"] =
+        JsonOptional(status.publishedInstallerUnreadable, JsonString);
     json["localUpdateFolderValid"] = JsonOptional(status.localUpdateFolderValid, JsonBool);
     return json;
 }

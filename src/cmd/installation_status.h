@@ -50,6 +50,9 @@ struct InstallationStatus {
     // Whether a group that holds every user may write into the folder; nothing when its
     // permissions cannot be read.
     std::optional<bool> folderWritableByUsers;
+    // Why the folder's installer, which is there, cannot be read; nothing when it can (its
+    // signature is then not judged at all: an unreadable file says nothing about its bytes).
+    std::optional<std::wstring> publishedInstallerUnreadable;
     // Only for a local update folder: whether anything can stand at its name (no character
     // that no name can hold, not longer than Windows' longest path).
     std::optional<bool> localUpdateFolderValid;

@@ -1,5 +1,7 @@
 #include "cmd/status_reader.h"
 
+#include <future>
+
 #include "core/installation.h"
 #include "core/texts.h"
 #include "platform/windows_path.h"
@@ -58,21 +60,62 @@ std::wstring LockFileProblemOf(FileSystem& files, const std::wstring& folder) {
     return problem ? problem->description : std::wstring();
 }
 
-// Whether the folder holds the installer that set-up would copy from the program folder now;
-// nothing when the program folder has none to compare with, or when a byte-for-byte
-// comparison cannot read one of the two (`why` says so then).
-std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstring& folder,
-                                       const std::wstring& configName,
-                                       InstallerComparison comparison, std::wstring& why) {
-    FileSystem& files = services.files;
-    auto name =
-        ProgramFolderInstallerName(files, services.programFolder, configName, services.codePage);
-    if (!name) return std::nullopt;
-    const std::wstring source = services.programFolder + *name;
-    const std::wstring published = folder + *name;
-    auto sourceFacts = files.FactsOf(source);
+// An installer opened once, for every look status takes at it: its version, signer, signature
+// and comparison all come from this one open file, so that one report never mixes two builds.
+struct OpenedInstaller {
+    std::wstring path;
+    std::unique_ptr<InputFile> file;  // empty where no file stands there or it cannot be opened
+    std::wstring unreadable;          // why a file that stands there cannot be opened
+};
+
+OpenedInstaller OpenInstaller(FileSystem& files, const std::wstring& path) {
+    OpenedInstaller opened{path, nullptr, std::wstring()};
+    if (!IsFile(files, path)) return opened;
+    auto file = files.OpenForReading(path);
+    if (file.ok()) {
+        opened.file = std::move(file.value());
+    } else {
+        opened.unreadable = file.error().description;
+    }
+    return opened;
+}
+
+// The program folder's installer, where its configuration file names one.
+OpenedInstaller OpenProgramFolderInstaller(const Services& services,
+                                           const std::wstring& configName) {
+    auto name = ProgramFolderInstallerName(services.files, services.programFolder, configName,
+                                           services.codePage);
+    if (!name) return OpenedInstaller{};
+    return OpenInstaller(services.files, services.programFolder + *name);
+}
+
+// Where set-up would publish the program folder's installer `own` in `folder`.
+std::wstring BesideIn(const Services& services, const OpenedInstaller& own,
+                      const std::wstring& folder) {
+    return folder + own.path.substr(services.programFolder.size());
+}
+
+// Kind, size and last-write time of an installer. An open one tells them itself, so that they
+// describe the build whose version and signer are reported, whatever a publisher has moved
+// under its name since. One that stands there but cannot be opened is looked at by its name:
+// nothing else of the report comes from it.
+Result<FileFacts> FactsOf(FileSystem& files, OpenedInstaller& installer) {
+    if (installer.file) return installer.file->Facts();
+    if (!installer.unreadable.empty()) return files.FactsOf(installer.path);
+    return FileFacts{};
+}
+
+// Whether the folder's installer `published` is the one that set-up would copy from the
+// program folder (`source`) now; nothing when the program folder has none to compare with, or
+// when a byte-for-byte comparison cannot read one of the two (`why` says so then). Every fact
+// and byte compared comes from the open files.
+std::optional<bool> IsInstallerCurrent(FileSystem& files, OpenedInstaller& source,
+                                       OpenedInstaller& published, InstallerComparison comparison,
+                                       std::wstring& why) {
+    if (source.path.empty()) return std::nullopt;
+    auto sourceFacts = FactsOf(files, source);
     if (!sourceFacts.ok() || sourceFacts.value().kind != EntryKind::kFile) return std::nullopt;
-    auto publishedFacts = files.FactsOf(published);
+    auto publishedFacts = FactsOf(files, published);
     if (!publishedFacts.ok() || publishedFacts.value().kind != EntryKind::kFile ||
         publishedFacts.value().size != sourceFacts.value().size) {
         return false;
@@ -80,7 +123,13 @@ std::optional<bool> IsInstallerCurrent(const Services& services, const std::wstr
     if (comparison == InstallerComparison::kMetadata) {
         return IsSameWriteTime(publishedFacts.value().lastWrite, sourceFacts.value().lastWrite);
     }
-    auto same = HaveSameContent(files, source, published);
+    for (const OpenedInstaller* installer : {&source, &published}) {
+        if (!installer->file) {
+            why = installer->unreadable + L": \"" + installer->path + L"\"";
+            return std::nullopt;
+        }
+    }
+    auto same = HaveSameContent(*source.file, *published.file);
     if (!same.ok()) {
         why = same.error().description;
         return std::nullopt;
@@ -106,27 +155,45 @@ std::optional<bool> IsConfigCurrent(const Services& services, const std::wstring
            published.value().otherAddress.empty() && !published.value().ambiguity;
 }
 
-// The versions and signatures of both installers and who may write the folder. The
-// published installer is verified, which reads all of it, only for a content comparison.
-void ReadTrust(const Services& services, const std::wstring& folder, const std::wstring& configName,
-               InstallerComparison comparison, InstallationStatus& status) {
+// Compares the two installers and, when told to compare by content, checks the published
+// one's signature beside the comparison, on a second thread; takes their versions and signer.
+// Every answer comes from the one open file of each installer. The signature is checked on
+// the published file itself, even where it is the same as the program folder's: that is
+// what the workstations run.
+void ReadInstallers(const Services& services, const std::wstring& folder,
+                    const std::wstring& configName, InstallerComparison comparison,
+                    InstallationStatus& status) {
     InstallerExaminer& examiner = *services.installers;
-    auto own = ProgramFolderInstallerName(services.files, services.programFolder, configName,
-                                          services.codePage);
-    if (own && IsFile(services.files, services.programFolder + *own)) {
-        status.installerVersion = examiner.FileVersion(services.programFolder + *own);
-        status.installerSigner = examiner.SignerSubject(services.programFolder + *own);
+    OpenedInstaller own = OpenProgramFolderInstaller(services, configName);
+    OpenedInstaller published =
+        *status.installerPresent ? OpenInstaller(services.files, folder + *status.installerFileName)
+                                 : OpenedInstaller{folder + *status.installerFileName, nullptr, {}};
+    if (own.file) {
+        status.installerVersion = examiner.FileVersion(own.path, *own.file);
+        status.installerSigner = examiner.SignerSubject(own.path, *own.file);
     }
-    if (*status.installerPresent) {
-        const std::wstring published = folder + *status.installerFileName;
-        status.publishedInstallerVersion = examiner.FileVersion(published);
+    if (!published.unreadable.empty()) status.publishedInstallerUnreadable = published.unreadable;
+    std::future<PublishedSignatureCheck> check;
+    if (published.file) {
+        status.publishedInstallerVersion = examiner.FileVersion(published.path, *published.file);
         if (comparison == InstallerComparison::kContent) {
-            status.publishedInstallerSignature =
-                CheckPublishedSignature(examiner, published, status.installerSigner).signature;
+            check = std::async(std::launch::async, [&] {
+                return CheckPublishedSignature(examiner, published.path, *published.file,
+                                               status.installerSigner);
+            });
         }
     }
-    auto acl = services.folderAccess->ReadAcl(folder);
-    if (acl.ok()) status.folderWritableByUsers = IsWritableByUsers(acl.value());
+    // Set-up would publish the program folder's installer under its own name: a folder whose
+    // configuration file names another is compared under that name.
+    OpenedInstaller underOwnName;
+    OpenedInstaller* compared = &published;
+    if (!own.path.empty() && BesideIn(services, own, folder) != published.path) {
+        underOwnName = OpenInstaller(services.files, BesideIn(services, own, folder));
+        compared = &underOwnName;
+    }
+    status.installerCurrent = IsInstallerCurrent(services.files, own, *compared, comparison,
+                                                 status.installerNotComparable);
+    if (check.valid()) status.publishedInstallerSignature = check.get().signature;
 }
 
 }  // namespace
@@ -137,10 +204,20 @@ bool HoldsWhatWouldBePublished(const Services& services, const std::wstring& fol
     if (withConfig && !IsConfigCurrent(services, folder, configName).value_or(false)) {
         return false;
     }
+    OpenedInstaller own = OpenProgramFolderInstaller(services, configName);
+    if (own.path.empty()) return false;
+    OpenedInstaller published = OpenInstaller(services.files, BesideIn(services, own, folder));
+    // Size and time first, which cost nothing; where they agree, every byte, so that a file
+    // altered in place without changing either is still replaced.
     std::wstring notComparable;
-    return IsInstallerCurrent(services, folder, configName, InstallerComparison::kMetadata,
-                              notComparable)
-        .value_or(false);
+    for (const InstallerComparison comparison :
+         {InstallerComparison::kMetadata, InstallerComparison::kContent}) {
+        if (!IsInstallerCurrent(services.files, own, published, comparison, notComparable)
+                 .value_or(false)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 InstallationStatus ReadInstallationStatus(const Services& services, SettingsStore& settings,
@@ -168,7 +245,8 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
     status.configFileUnreadable =
         name.ok() || IsMissing(name.error()) ? std::wstring() : name.error().description;
     status.installerFileName = name.ok() ? name.value() : std::wstring();
-    // From the folder's metadata: status never opens an installer unless told to verify it.
+    // From the folder's metadata; what is reported of the installer itself comes from the file
+    // opened once below.
     auto installer = status.installerFileName->empty()
                          ? Result<FileFacts>(FileFacts{})
                          : files.FactsOf(folder + *status.installerFileName);
@@ -182,11 +260,11 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
         status.temporaryFilesKept = KeptLeftovers(files, folder, *status.temporaryFiles);
         status.lockFileProblem = LockFileProblemOf(files, folder);
     }
-    status.installerCurrent =
-        IsInstallerCurrent(services, folder, configName, comparison, status.installerNotComparable);
     status.installerComparedByContent = comparison == InstallerComparison::kContent;
     status.configCurrent = IsConfigCurrent(services, folder, configName);
-    ReadTrust(services, folder, configName, comparison, status);
+    ReadInstallers(services, folder, configName, comparison, status);
+    auto acl = services.folderAccess->ReadAcl(folder);
+    if (acl.ok()) status.folderWritableByUsers = IsWritableByUsers(acl.value());
     return status;
 }
 

@@ -32,8 +32,8 @@ InstallationStatus ReadInstallationStatus(const Services& services, SettingsStor
 
 // Whether `folder` holds what set-up would publish there now from the program folder: the
 // configuration file `configName` as set-up would write it (when `withConfig`) and the
-// installer it names, by size and last-write time as status judges them. Opens no installer
-// and writes nothing.
+// installer it names, by size and last-write time and, where they agree, by every byte, each
+// installer read through one open file. Writes nothing.
 bool HoldsWhatWouldBePublished(const Services& services, const std::wstring& folder,
                                const std::wstring& configName, bool withConfig);
 

@@ -62,6 +62,7 @@ inline constexpr wchar_t kAlreadyPublishedAfter[] =
 
 inline constexpr wchar_t kFolderNotWritableBefore[] = L"Im Verzeichnis \"";
 inline constexpr wchar_t kFolderNotWritableMiddle[] = L"\" können keine Dateien angelegt werden: ";
+inline constexpr wchar_t kCheckingSignature[] = L"Die Signatur wird geprüft …";
 inline constexpr wchar_t kWaitingForFolderBefore[] = L"In das Verzeichnis \"";
 inline constexpr wchar_t kWaitingForFolderMiddle[] =
     L"\" schreibt gerade ein anderer Tarnwick-Lauf; warte bis zu ";
@@ -121,6 +122,10 @@ inline constexpr wchar_t kSameSigner[] = L"gültig, gleicher Herausgeber wie im 
 inline constexpr wchar_t kOtherSigner[] = L"gültig, anderer Herausgeber als im Programmverzeichnis";
 inline constexpr wchar_t kInvalidSignature[] = L"ungültig";
 inline constexpr wchar_t kUnsigned[] = L"nicht signiert";
+inline constexpr wchar_t kUntrustedSignature[] =
+    L"signiert, aber diesem Herausgeber vertraut dieser Computer nicht";
+inline constexpr wchar_t kStatusPublishedUnreadable[] = L"Update-Datei lesbar:    ";
+inline constexpr wchar_t kNotReadableBecause[] = L"nein (";
 inline constexpr wchar_t kYes[] = L"ja";
 inline constexpr wchar_t kNo[] = L"nein";
 inline constexpr wchar_t kPresent[] = L"vorhanden";

@@ -17,5 +17,7 @@ inline constexpr wchar_t kNotFullPathBefore[] = L"Der Pfad \"";
 inline constexpr wchar_t kNotFullPathAfter[] =
     L"\" ist kein vollständiger Pfad. Bitte geben Sie das Verzeichnis mit Laufwerk oder "
     L"Server an, zum Beispiel \\\\Server\\Freigabe\\Updates oder D:\\Updates";
+// The examples that end it, which a tooltip shows on a line of their own (see TipText).
+inline constexpr wchar_t kFullPathExamples[] = L"\\\\Server\\Freigabe\\Updates oder D:\\Updates";
 
 }  // namespace tarnwick::texts

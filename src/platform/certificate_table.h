@@ -1,19 +1,28 @@
-// Whether a file carries a signature where the system's check of an image looks for one: in
-// the certificate table of a PE image, which its headers point to. Read from the headers
-// alone, so that a file without one is known to be unsigned without loading the system's
-// signature check.
+// Where a PE image keeps its Authenticode signature, judged from the headers alone: before
+// the system hashes a whole file, a table that cannot be the signature of this file is
+// refused, and a file that is no image at all is not handed to the system.
 #pragma once
 
-#include "platform/version_resource.h"
+#include <cstdint>
+#include <functional>
+
+#include "platform/pe_headers.h"
 
 namespace tarnwick {
 
 enum class CertificateTable {
-    kNoImage,  // too short for the headers, or no "MZ" and "PE" headers: no program
-    kAbsent,   // a PE image whose certificate table entry is empty
-    kPresent,  // a PE image whose certificate table entry names a table, sound or not
+    kNotAnImage,  // too short, or without the MZ and PE headers: a file that carries no signature
+    kAbsent,      // an image whose security directory is empty
+    kAtEnd,       // present, its entries filling it, and ending where the file ends
+    kMisplaced,   // present, but not so: bytes after it, beyond the end, or a broken entry
 };
 
-CertificateTable FindCertificateTable(const ReadAt& readAt);
+CertificateTable FindCertificateTable(const ReadAt& readAt, std::uint64_t fileSize);
+
+// The trust result of a file whose certificate table is `table`: what the system's check
+// (`systemCheck`, called only where the table stands where it should) says, where a table
+// that is there and the system cannot read is a damaged signature, never a missing one.
+std::uint32_t JudgeSignature(CertificateTable table,
+                             const std::function<std::uint32_t()>& systemCheck);
 
 }  // namespace tarnwick

@@ -15,13 +15,6 @@
 
 namespace tarnwick {
 
-class InputFile {
-  public:
-    virtual ~InputFile() = default;
-    // Reads up to `capacity` bytes; 0 means the end of the file.
-    virtual Result<std::size_t> Read(char* buffer, std::size_t capacity) = 0;
-};
-
 class OutputFile {
   public:
     // Closes the file if Close was not called; a failure there goes unreported.
@@ -44,6 +37,21 @@ struct FileFacts {
     EntryKind kind = EntryKind::kMissing;
     std::uint64_t size = 0;
     std::uint64_t lastWrite = 0;
+};
+
+class InputFile {
+  public:
+    virtual ~InputFile() = default;
+    // Reads up to `capacity` bytes; 0 means the end of the file.
+    virtual Result<std::size_t> Read(char* buffer, std::size_t capacity) = 0;
+    // Size and last-write time of the file that is open (kind kFile), as FileSystem::FactsOf
+    // tells them of a name: whatever stands at the file's name meanwhile, they describe the
+    // bytes that this file reads.
+    virtual Result<FileFacts> Facts() = 0;
+    // The file as the system layer opened it: a file that wraps another to add behaviour
+    // (a test's injected faults) hands on the one it wraps, so that whatever needs the
+    // system's own file (the signature check) finds it.
+    virtual InputFile& Opened() { return *this; }
 };
 
 // What is to be done with a file under a name of Tarnwick's own (the lock file, a temporary
@@ -101,9 +109,11 @@ class FileSystem {
     // (on Windows the system deletes it with its handle): a file of the moment that nothing
     // may leave behind. Where a file could be created but not deleted, none is created.
     virtual Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) = 0;
-    // Copies a whole file byte for byte; an existing target is overwritten. A copy that
-    // `progress` stops fails with own_error::kCancelled.
-    virtual Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+    // Copies the whole of `source`, a file this file system opened and nobody has read from
+    // yet, byte for byte, keeping its last-write time; an existing target is overwritten. A
+    // copy that `progress` stops fails with own_error::kCancelled. The copy reads only through
+    // `source`, so that what was opened (and perhaps checked) is what is copied.
+    virtual Status CopyWholeFile(InputFile& source, const std::wstring& target,
                                  const CopyProgress& progress) = 0;
     // Moves a complete file over its final name in the same folder. An existing final file
     // passes its access rules on as CarryOverAccess does, and its attributes; a read-only one

@@ -88,6 +88,14 @@ Status WriteAll(int descriptor, std::string_view bytes, const std::string& path)
     return std::nullopt;
 }
 
+// The facts of a regular file as its status tells them, the time in the Win32 layer's units.
+FileFacts FactsOfFile(const struct stat& info) {
+    constexpr std::uint64_t kTicksPerSecond = 10000000;
+    return FileFacts{EntryKind::kFile, static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::uint64_t>(info.st_mtim.tv_sec) * kTicksPerSecond +
+                         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100};
+}
+
 class PosixInputFile final : public InputFile {
   public:
     PosixInputFile(int descriptor, std::string path)
@@ -100,6 +108,15 @@ class PosixInputFile final : public InputFile {
             if (errno != EINTR) return ErrorFromErrno(errno, path_);
         }
     }
+
+    Result<FileFacts> Facts() override {
+        struct stat info {};
+        if (fstat(descriptor_.get(), &info) != 0) return ErrorFromErrno(errno, path_);
+        return FactsOfFile(info);
+    }
+
+    int NativeDescriptor() const { return descriptor_.get(); }
+    const std::string& PathText() const { return path_; }
 
   private:
     Descriptor descriptor_;
@@ -243,13 +260,14 @@ class PosixFileSystem final : public FileSystem {
         return std::unique_ptr<OutputFile>(new PosixOutputFile(descriptor, native, true));
     }
 
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+    Status CopyWholeFile(InputFile& source, const std::wstring& target,
                          const CopyProgress& progress) override {
-        const std::string from = NativePath(source);
+        auto* input = dynamic_cast<PosixInputFile*>(&source.Opened());
+        if (input == nullptr) return SystemError(win32_error::kInvalidHandle);
         struct stat info {};
-        if (stat(from.c_str(), &info) != 0) return ErrorFromErrno(errno, from);
-        auto input = OpenForReading(source);
-        if (!input.ok()) return input.error();
+        if (fstat(input->NativeDescriptor(), &info) != 0) {
+            return ErrorFromErrno(errno, input->PathText());
+        }
         const std::string native = NativePath(target);
         Descriptor output(::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (output.get() < 0) return ErrorFromErrno(errno, native);
@@ -258,7 +276,7 @@ class PosixFileSystem final : public FileSystem {
         std::string buffer(1 << 20, '\0');
         for (;;) {
             if (progress && !progress(copied, total)) return CancelledError();
-            auto count = input.value()->Read(buffer.data(), buffer.size());
+            auto count = input->Read(buffer.data(), buffer.size());
             if (!count.ok()) return count.error();
             if (count.value() == 0) break;
             if (auto failure = WriteAll(output.get(), {buffer.data(), count.value()}, native)) {
@@ -344,10 +362,7 @@ class PosixFileSystem final : public FileSystem {
             return ErrorFromErrno(errno, native);
         }
         if (!S_ISREG(info.st_mode)) return FileFacts{EntryKind::kOther, 0, 0};
-        constexpr std::uint64_t kTicksPerSecond = 10000000;
-        return FileFacts{EntryKind::kFile, static_cast<std::uint64_t>(info.st_size),
-                         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * kTicksPerSecond +
-                             static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100};
+        return FactsOfFile(info);
     }
 
     Result<std::vector<std::wstring>> FindFiles(const std::wstring& folder,

@@ -11,6 +11,7 @@
 
 #include "platform/background_flush_win.h"
 #include "platform/file_system.h"
+#include "platform/input_file_win.h"
 #include "platform/unique_handle_win.h"
 #include "platform/windows_path.h"
 
@@ -18,22 +19,26 @@ namespace tarnwick {
 namespace {
 
 Error LastError() { return SystemError(GetLastError()); }
+}  // namespace
 
-class Win32InputFile final : public InputFile {
-  public:
-    explicit Win32InputFile(UniqueFile file) : file_(std::move(file)) {}
+Result<std::size_t> Win32InputFile::Read(char* buffer, std::size_t capacity) {
+    const DWORD chunk =
+        static_cast<DWORD>(std::min<std::size_t>(capacity, std::numeric_limits<DWORD>::max()));
+    DWORD count = 0;
+    if (!ReadFile(file_.get(), buffer, chunk, &count, nullptr)) return LastError();
+    return static_cast<std::size_t>(count);
+}
 
-    Result<std::size_t> Read(char* buffer, std::size_t capacity) override {
-        const DWORD chunk =
-            static_cast<DWORD>(std::min<std::size_t>(capacity, std::numeric_limits<DWORD>::max()));
-        DWORD count = 0;
-        if (!ReadFile(file_.get(), buffer, chunk, &count, nullptr)) return LastError();
-        return static_cast<std::size_t>(count);
-    }
+Result<FileFacts> Win32InputFile::Facts() {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file_.get(), &information)) return LastError();
+    return FileFacts{EntryKind::kFile,
+                     (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow,
+                     (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                         information.ftLastWriteTime.dwLowDateTime};
+}
 
-  private:
-    UniqueFile file_;
-};
+namespace {
 
 class Win32OutputFile final : public OutputFile {
   public:
@@ -412,9 +417,9 @@ class Win32FolderReader final : public FolderReader {
         for (;;) {
             WIN32_FIND_DATAW entry{};
             if (!search_) {
-                search_.reset(FindFirstFileExW((folder_ + L"*").c_str(), FindExInfoBasic, &entry,
-                                               FindExSearchNameMatch, nullptr,
-                                               FIND_FIRST_EX_LARGE_FETCH));
+                search_.reset(FindFirstFileExW(PathForFileCalls(folder_, L"*").c_str(),
+                                               FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                               nullptr, FIND_FIRST_EX_LARGE_FETCH));
                 if (!search_) {
                     const DWORD error = GetLastError();
                     if (error == ERROR_FILE_NOT_FOUND) return std::optional<FolderEntry>();
@@ -435,9 +440,9 @@ class Win32FolderReader final : public FolderReader {
     }
 
     Result<std::unique_ptr<InputFile>> OpenFile(const std::wstring& name) override {
-        UniqueFile file(
-            CreateFileW((folder_ + name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        UniqueFile file(CreateFileW(
+            ForCall(folder_ + name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!file) return LastError();
         if (auto failure = CheckRegularFile(file.get())) return *failure;
         if (!folderFinal_.empty()) {
@@ -483,24 +488,21 @@ class Win32FileSystem final : public FileSystem {
 
     // A loop of its own rather than CopyFileExW: its progress and cancel behave alike on
     // every system, and the copy is on the medium before anyone moves it into place.
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+    Status CopyWholeFile(InputFile& source, const std::wstring& target,
                          const CopyProgress& progress) override {
-        UniqueFile input(CreateFileW(ForCall(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-        if (!input) return LastError();
-        // A pipe or a device put there since it was looked at would be copied without end.
-        if (auto failure = CheckRegularFile(input.get())) return failure;
+        const HANDLE input = HandleOf(source);
+        if (input == INVALID_HANDLE_VALUE) return SystemError(ERROR_INVALID_HANDLE);
         UniqueFile output(CreateFileW(ForCall(target).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!output) return LastError();
         BackgroundFlush flush(output.get(), kFlushEvery);
-        if (auto failure = CopyContents(input.get(), output.get(), progress, flush)) {
+        if (auto failure = CopyContents(input, output.get(), progress, flush)) {
             return failure;
         }
         // The copy keeps the source's last-write time, as a copy by Explorer does.
         FILETIME lastWrite{};
-        if (!GetFileTime(input.get(), nullptr, nullptr, &lastWrite) ||
+        if (!GetFileTime(input, nullptr, nullptr, &lastWrite) ||
             !SetFileTime(output.get(), nullptr, nullptr, &lastWrite)) {
             return LastError();
         }
@@ -635,8 +637,8 @@ class Win32FileSystem final : public FileSystem {
     }
 
     Result<std::unique_ptr<FolderReader>> OpenFolder(const std::wstring& folder) override {
-        UniqueFile handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        UniqueFile handle(CreateFileW(ForCall(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!handle) return LastError();
         auto final = FinalPath(handle.get());
         std::wstring folderFinal;

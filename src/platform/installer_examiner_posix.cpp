@@ -6,11 +6,15 @@ namespace {
 // This system knows neither version resources nor Authenticode: every file is unsigned.
 class PosixInstallerExaminer final : public InstallerExaminer {
   public:
-    std::optional<std::wstring> FileVersion(const std::wstring&) override { return std::nullopt; }
-    std::uint32_t VerifySignature(const std::wstring&) override {
+    std::optional<std::wstring> FileVersion(const std::wstring&, InputFile&) override {
+        return std::nullopt;
+    }
+    std::uint32_t VerifySignature(const std::wstring&, InputFile&) override {
         return trust_result::kSubjectFormUnknown;
     }
-    std::optional<std::wstring> SignerSubject(const std::wstring&) override { return std::nullopt; }
+    std::optional<std::wstring> SignerSubject(const std::wstring&, InputFile&) override {
+        return std::nullopt;
+    }
 };
 
 }  // namespace

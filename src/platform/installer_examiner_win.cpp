@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/certificate_table.h"
+#include "platform/input_file_win.h"
 #include "platform/installer_examiner.h"
 #include "platform/system_library_win.h"
 #include "platform/unique_handle_win.h"
@@ -55,19 +56,18 @@ using UniqueCertificate = UniqueAny<CertificateTraits>;
 // not taken as the size to allocate.
 constexpr DWORD kLargestSignature = 4 << 20;
 
-// Opens the installer as the readers of a published folder do: sharing read, write and
-// delete, so that a publisher replacing it never makes the examination fail. The system's
-// functions that take a path share less; they get this handle or its bytes instead. Only a
-// file on a disk, never a pipe or a device that a read could wait on.
-UniqueFile OpenShared(const std::wstring& path) {
-    UniqueFile file(CreateFileW(PathForFileCalls(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr));
-    if (file && GetFileType(file.get()) != FILE_TYPE_DISK) {
-        SetLastError(ERROR_ACCESS_DENIED);
+// A handle of its own on the file that `file` has open: the same file, not opened again by
+// name, with its own position, so that the system's reads never move the reads of a copy or
+// comparison going on through `file` on another thread. It shares everything: writers are
+// kept out, where they are, by `file`'s own handle.
+UniqueFile OwnHandle(InputFile& file) {
+    const HANDLE opened = HandleOf(file);
+    if (opened == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return {};
     }
-    return file;
+    return UniqueFile(ReOpenFile(opened, GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
 }
 
 bool ReadAtOffset(HANDLE file, std::uint64_t offset, void* buffer, std::size_t size) {
@@ -79,40 +79,20 @@ bool ReadAtOffset(HANDLE file, std::uint64_t offset, void* buffer, std::size_t s
            read == size;
 }
 
-// The result the system gives a file without a signature, told from the file's headers
-// without loading the system's check; nothing where the file has a certificate table, or
-// where its headers cannot be read (a read that fails, not one that finds the file short),
-// so that only the system can tell.
-std::optional<std::uint32_t> UnsignedByItsHeaders(HANDLE file) {
-    bool readFailed = false;
-    const CertificateTable table =
-        FindCertificateTable([&](std::uint64_t offset, void* buffer, std::size_t size) {
-            OVERLAPPED at{};
-            at.Offset = static_cast<DWORD>(offset);
-            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-            DWORD read = 0;
-            if (size > MAXDWORD) return false;
-            if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, &at)) {
-                readFailed = GetLastError() != ERROR_HANDLE_EOF;
-                return false;
-            }
-            return read == size;
-        });
-    if (readFailed) return std::nullopt;
-    switch (table) {
-        case CertificateTable::kNoImage:
-            return trust_result::kSubjectFormUnknown;
-        case CertificateTable::kAbsent:
-            return trust_result::kNoSignature;
-        case CertificateTable::kPresent:
-            break;
-    }
-    return std::nullopt;
+ReadAt ReaderOf(HANDLE file) {
+    return [file](std::uint64_t offset, void* buffer, std::size_t size) {
+        return ReadAtOffset(file, offset, buffer, size);
+    };
+}
+
+CertificateTable TableOf(HANDLE file) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return CertificateTable::kNotAnImage;
+    return FindCertificateTable(ReaderOf(file), static_cast<std::uint64_t>(size.QuadPart));
 }
 
 // The signature (PKCS #7 signed data) in the file's certificate table; empty without one.
 std::vector<BYTE> EmbeddedSignature(HANDLE file) {
-    if (UnsignedByItsHeaders(file)) return {};
     const auto getCertificateData =
         TARNWICK_SYSTEM_FUNCTION(system_libraries::Imagehlp(), ImageGetCertificateData);
     if (getCertificateData == nullptr) return {};
@@ -148,67 +128,132 @@ UniqueCertificate SignerCertificate(HCERTSTORE store, HCRYPTMSG message, DWORD e
         findCertificate(store, encoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, nullptr));
 }
 
+// The signature carried in the file: the certificates it brings and the message.
+struct CarriedSignature {
+    UniqueCertStore store;
+    UniqueCryptMessage message;
+    DWORD encoding = 0;
+};
+
+std::optional<CarriedSignature> ReadCarriedSignature(HANDLE file) {
+    std::vector<BYTE> signature = EmbeddedSignature(file);
+    if (signature.empty()) return std::nullopt;
+    const auto queryObject =
+        TARNWICK_SYSTEM_FUNCTION(system_libraries::Crypt32(), CryptQueryObject);
+    if (queryObject == nullptr) return std::nullopt;
+    CRYPT_DATA_BLOB blob{static_cast<DWORD>(signature.size()), signature.data()};
+    CarriedSignature carried;
+    if (!queryObject(CERT_QUERY_OBJECT_BLOB, &blob, CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
+                     CERT_QUERY_FORMAT_FLAG_BINARY, 0, &carried.encoding, nullptr, nullptr,
+                     carried.store.put(), carried.message.put(), nullptr)) {
+        return std::nullopt;
+    }
+    return carried;
+}
+
+// The system's check of the image's hash and signature, through the handle.
+std::uint32_t SystemCheck(const std::wstring& path, HANDLE opened) {
+    const SystemLibrary& wintrust = system_libraries::Wintrust();
+    const auto verifyTrust = TARNWICK_SYSTEM_FUNCTION(wintrust, WinVerifyTrust);
+    if (verifyTrust == nullptr) return wintrust.MissingError();
+    const std::wstring forCall = PathForFileCalls(path);
+    WINTRUST_FILE_INFO file{};
+    file.cbStruct = sizeof(file);
+    file.pcwszFilePath = forCall.c_str();
+    file.hFile = opened;
+    WINTRUST_DATA data{};
+    data.cbStruct = sizeof(data);
+    data.dwUIChoice = WTD_UI_NONE;
+    data.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data.dwUnionChoice = WTD_CHOICE_FILE;
+    data.pFile = &file;
+    data.dwStateAction = WTD_STATEACTION_VERIFY;
+    data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
+    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+    // No window, as the system's own example does: WTD_UI_NONE already keeps every
+    // dialog away, and Wine answers INVALID_HANDLE_VALUE by starting the desktop window
+    // for this process, which costs a console program a good part of a second.
+    const LONG result = verifyTrust(nullptr, &action, &data);
+    data.dwStateAction = WTD_STATEACTION_CLOSE;
+    verifyTrust(nullptr, &action, &data);
+    return static_cast<std::uint32_t>(result);
+}
+
+struct ChainTraits {
+    using Handle = PCCERT_CHAIN_CONTEXT;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle chain) {
+        const auto free =
+            TARNWICK_SYSTEM_FUNCTION(system_libraries::Crypt32(), CertFreeCertificateChain);
+        if (free != nullptr) free(chain);
+    }
+};
+
+// Whether the signer's certificate leads, through the certificates the signature carries, to
+// a root this computer trusts, judged by the Authenticode policy: not every system's
+// WinVerifyTrust asks this (Wine's does not), so it is asked here of every signature.
+std::uint32_t ChainCheck(HANDLE file) {
+    const SystemLibrary& crypt32 = system_libraries::Crypt32();
+    const auto getChain = TARNWICK_SYSTEM_FUNCTION(crypt32, CertGetCertificateChain);
+    const auto verifyPolicy = TARNWICK_SYSTEM_FUNCTION(crypt32, CertVerifyCertificateChainPolicy);
+    if (getChain == nullptr || verifyPolicy == nullptr) return crypt32.MissingError();
+    auto carried = ReadCarriedSignature(file);
+    if (!carried) return trust_result::kMalformedSignature;
+    const UniqueCertificate signer =
+        SignerCertificate(carried->store.get(), carried->message.get(), carried->encoding);
+    if (!signer) return trust_result::kMalformedSignature;
+    LPSTR codeSigning = const_cast<LPSTR>(szOID_PKIX_KP_CODE_SIGNING);
+    CERT_CHAIN_PARA parameters{};
+    parameters.cbSize = sizeof(parameters);
+    parameters.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
+    parameters.RequestedUsage.Usage.cUsageIdentifier = 1;
+    parameters.RequestedUsage.Usage.rgpszUsageIdentifier = &codeSigning;
+    UniqueAny<ChainTraits> chain;
+    if (!getChain(nullptr, signer.get(), nullptr, carried->store.get(), &parameters, 0, nullptr,
+                  chain.put())) {
+        return GetLastError();
+    }
+    CERT_CHAIN_POLICY_PARA policy{};
+    policy.cbSize = sizeof(policy);
+    CERT_CHAIN_POLICY_STATUS status{};
+    status.cbSize = sizeof(status);
+    if (!verifyPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain.get(), &policy, &status)) {
+        return GetLastError();
+    }
+    return status.dwError;
+}
+
 class WindowsInstallerExaminer final : public InstallerExaminer {
   public:
-    std::optional<std::wstring> FileVersion(const std::wstring& path) override {
-        const UniqueFile file = OpenShared(path);
-        if (!file) return std::nullopt;
-        return ImageFileVersion([&file](std::uint64_t offset, void* buffer, std::size_t size) {
-            return ReadAtOffset(file.get(), offset, buffer, size);
+    std::optional<std::wstring> FileVersion(const std::wstring&, InputFile& file) override {
+        const UniqueFile own = OwnHandle(file);
+        if (!own) return std::nullopt;
+        return ImageFileVersion(ReaderOf(own.get()));
+    }
+
+    std::uint32_t VerifySignature(const std::wstring& path, InputFile& file) override {
+        const UniqueFile own = OwnHandle(file);
+        if (!own) return GetLastError();
+        return JudgeSignature(TableOf(own.get()), [&]() -> std::uint32_t {
+            LARGE_INTEGER start{};
+            if (!SetFilePointerEx(own.get(), start, nullptr, FILE_BEGIN)) return GetLastError();
+            const std::uint32_t result = SystemCheck(path, own.get());
+            if (result != trust_result::kVerified) return result;
+            return ChainCheck(own.get());
         });
     }
 
-    std::uint32_t VerifySignature(const std::wstring& path) override {
-        const UniqueFile opened = OpenShared(path);
-        if (!opened) return GetLastError();
-        const std::wstring forCall = PathForFileCalls(path);
-        if (const auto result = UnsignedByItsHeaders(opened.get())) return *result;
-        const SystemLibrary& wintrust = system_libraries::Wintrust();
-        const auto verifyTrust = TARNWICK_SYSTEM_FUNCTION(wintrust, WinVerifyTrust);
-        if (verifyTrust == nullptr) return wintrust.MissingError();
-        WINTRUST_FILE_INFO file{};
-        file.cbStruct = sizeof(file);
-        file.pcwszFilePath = forCall.c_str();
-        file.hFile = opened.get();
-        WINTRUST_DATA data{};
-        data.cbStruct = sizeof(data);
-        data.dwUIChoice = WTD_UI_NONE;
-        data.fdwRevocationChecks = WTD_REVOKE_NONE;
-        data.dwUnionChoice = WTD_CHOICE_FILE;
-        data.pFile = &file;
-        data.dwStateAction = WTD_STATEACTION_VERIFY;
-        data.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
-        GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-        // No window, as the system's own example does: WTD_UI_NONE already keeps every
-        // dialog away, and Wine answers INVALID_HANDLE_VALUE by starting the desktop window
-        // for this process, which costs a console program a good part of a second.
-        const LONG result = verifyTrust(nullptr, &action, &data);
-        data.dwStateAction = WTD_STATEACTION_CLOSE;
-        verifyTrust(nullptr, &action, &data);
-        return static_cast<std::uint32_t>(result);
-    }
-
-    std::optional<std::wstring> SignerSubject(const std::wstring& path) override {
-        const UniqueFile file = OpenShared(path);
-        if (!file) return std::nullopt;
-        std::vector<BYTE> signature = EmbeddedSignature(file.get());
-        if (signature.empty()) return std::nullopt;
-        const SystemLibrary& crypt32 = system_libraries::Crypt32();
-        const auto queryObject = TARNWICK_SYSTEM_FUNCTION(crypt32, CryptQueryObject);
-        const auto getNameString = TARNWICK_SYSTEM_FUNCTION(crypt32, CertGetNameStringW);
-        if (queryObject == nullptr || getNameString == nullptr) return std::nullopt;
-        CRYPT_DATA_BLOB blob{static_cast<DWORD>(signature.size()), signature.data()};
-        DWORD encoding = 0;
-        UniqueCertStore store;
-        UniqueCryptMessage message;
-        if (!queryObject(CERT_QUERY_OBJECT_BLOB, &blob, CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED,
-                         CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, nullptr, nullptr, store.put(),
-                         message.put(), nullptr)) {
-            return std::nullopt;
-        }
+    std::optional<std::wstring> SignerSubject(const std::wstring&, InputFile& file) override {
+        const UniqueFile own = OwnHandle(file);
+        if (!own || TableOf(own.get()) != CertificateTable::kAtEnd) return std::nullopt;
+        auto carried = ReadCarriedSignature(own.get());
+        if (!carried) return std::nullopt;
         const UniqueCertificate certificate =
-            SignerCertificate(store.get(), message.get(), encoding);
+            SignerCertificate(carried->store.get(), carried->message.get(), carried->encoding);
         if (!certificate) return std::nullopt;
+        const auto getNameString =
+            TARNWICK_SYSTEM_FUNCTION(system_libraries::Crypt32(), CertGetNameStringW);
+        if (getNameString == nullptr) return std::nullopt;
         DWORD format = CERT_X500_NAME_STR;
         const DWORD length =
             getNameString(certificate.get(), CERT_NAME_RDN_TYPE, 0, &format, nullptr, 0);

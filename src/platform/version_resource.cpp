@@ -6,9 +6,6 @@
 namespace tarnwick {
 namespace {
 
-constexpr std::uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
-constexpr std::uint16_t kPe32 = 0x10B;
-constexpr std::uint16_t kPe32Plus = 0x20B;
 constexpr std::uint32_t kResourceDirectory = 2;
 constexpr std::uint32_t kVersionType = 16;     // RT_VERSION
 constexpr std::uint32_t kVersionInfoName = 1;  // VS_VERSION_INFO
@@ -17,14 +14,6 @@ constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
 constexpr std::size_t kSectionHeaderSize = 40;
 constexpr std::uint16_t kMostSections = 96;  // the loader's own limit
 constexpr char16_t kVersionInfoKey[] = u"VS_VERSION_INFO";
-
-std::uint16_t U16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t U32(const unsigned char* bytes) {
-    return U16(bytes) | static_cast<std::uint32_t>(U16(bytes + 2)) << 16;
-}
 
 struct Section {
     std::uint32_t address = 0;
@@ -44,32 +33,22 @@ class ImageReader {
     // The section headers and the resource directory's address and size; false for a file
     // that is no PE image or has no resources.
     bool ReadHeaders() {
-        std::array<unsigned char, 64> dos{};
-        if (!Read(0, dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
-        const std::uint64_t pe = U32(&dos[0x3C]);
-        std::array<unsigned char, 26> file{};  // signature, file header, optional header's magic
-        if (!Read(pe, file) || U32(&file[0]) != kPeSignature) return false;
-        const std::uint16_t sections = U16(&file[6]);
-        const std::uint16_t optionalSize = U16(&file[20]);
-        const std::uint16_t magic = U16(&file[24]);
-        if ((magic != kPe32 && magic != kPe32Plus) || sections > kMostSections) return false;
-        // The count of data directories and the directories, as far as the resources'.
-        const std::size_t directories = magic == kPe32Plus ? 112 : 96;
-        std::array<unsigned char, 136> optional{};
-        const std::size_t needed = directories + 8 * (kResourceDirectory + 1);
-        if (optionalSize < needed || !Read(pe + 24, optional)) return false;
-        if (U32(&optional[directories - 4]) <= kResourceDirectory) return false;
-        resourceAddress_ = U32(&optional[directories + 8 * kResourceDirectory]);
-        resourceSize_ = U32(&optional[directories + 8 * kResourceDirectory + 4]);
-        std::vector<unsigned char> headers(sections * kSectionHeaderSize);
-        if (!headers.empty() && !readAt_(pe + 24 + optionalSize, headers.data(), headers.size())) {
+        const auto headers = ReadImageHeaders(readAt_);
+        if (!headers || headers->sectionCount > kMostSections) return false;
+        const auto resources = ReadDataDirectory(readAt_, *headers, kResourceDirectory);
+        if (!resources || resources->address == 0) return false;
+        resourceAddress_ = resources->address;
+        resourceSize_ = resources->size;
+        std::vector<unsigned char> table(headers->sectionCount * kSectionHeaderSize);
+        if (!table.empty() && !readAt_(headers->SectionTable(), table.data(), table.size())) {
             return false;
         }
-        for (std::size_t at = 0; at < headers.size(); at += kSectionHeaderSize) {
-            sections_.push_back(
-                Section{U32(&headers[at + 12]), U32(&headers[at + 16]), U32(&headers[at + 20])});
+        for (std::size_t at = 0; at < table.size(); at += kSectionHeaderSize) {
+            sections_.push_back(Section{LittleEndian32(&table[at + 12]),
+                                        LittleEndian32(&table[at + 16]),
+                                        LittleEndian32(&table[at + 20])});
         }
-        return resourceAddress_ != 0;
+        return true;
     }
 
     // Where `length` bytes at the relative virtual address `address` lie in the file.
@@ -93,13 +72,14 @@ class ImageReader {
         if (!root || directory > resourceSize_) return std::nullopt;
         std::array<unsigned char, 16> header{};
         if (!Read(*root + directory, header)) return std::nullopt;
-        const std::uint32_t count = std::uint32_t{U16(&header[12])} + U16(&header[14]);
+        const std::uint32_t count =
+            std::uint32_t{LittleEndian16(&header[12])} + LittleEndian16(&header[14]);
         for (std::uint32_t index = 0; index < count; ++index) {
             const std::uint64_t at = std::uint64_t{directory} + 16 + 8 * index;
             if (at + 8 > resourceSize_) return std::nullopt;
             std::array<unsigned char, 8> entry{};
             if (!Read(*root + at, entry)) return std::nullopt;
-            if (!name || U32(&entry[0]) == *name) return U32(&entry[4]);
+            if (!name || LittleEndian32(&entry[0]) == *name) return LittleEndian32(&entry[4]);
         }
         return std::nullopt;
     }
@@ -118,8 +98,8 @@ class ImageReader {
         }
         std::array<unsigned char, 16> data{};
         if (!Read(*root + *entry, data)) return std::nullopt;
-        const std::uint32_t size = U32(&data[4]);
-        const auto offset = FileOffset(U32(&data[0]), size);
+        const std::uint32_t size = LittleEndian32(&data[4]);
+        const auto offset = FileOffset(LittleEndian32(&data[0]), size);
         if (!offset) return std::nullopt;
         return std::pair{*offset, size};
     }
@@ -153,10 +133,12 @@ std::optional<std::wstring> ImageFileVersion(const ReadAt& readAt) {
         return std::nullopt;
     }
     for (std::size_t index = 0; index < std::size(kVersionInfoKey); ++index) {
-        if (U16(&info[6 + 2 * index]) != kVersionInfoKey[index]) return std::nullopt;
+        if (LittleEndian16(&info[6 + 2 * index]) != kVersionInfoKey[index]) return std::nullopt;
     }
-    if (U16(&info[2]) < 52 || U32(&info[40]) != kFixedInfoSignature) return std::nullopt;
-    return VersionText(U32(&info[48]), U32(&info[52]));
+    if (LittleEndian16(&info[2]) < 52 || LittleEndian32(&info[40]) != kFixedInfoSignature) {
+        return std::nullopt;
+    }
+    return VersionText(LittleEndian32(&info[48]), LittleEndian32(&info[52]));
 }
 
 }  // namespace tarnwick

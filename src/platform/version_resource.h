@@ -4,16 +4,12 @@
 // of it.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
-namespace tarnwick {
+#include "platform/pe_headers.h"
 
-// Reads exactly `size` bytes at `offset` into `buffer`; false when it cannot.
-using ReadAt = std::function<bool(std::uint64_t offset, void* buffer, std::size_t size)>;
+namespace tarnwick {
 
 // The file version of the image's version resource (VS_FIXEDFILEINFO) as "a.b.c.d";
 // nothing for a file that is no PE image, has no version resource or is cut short.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <tuple>
 
 #include "report/record_name.h"
@@ -28,17 +30,17 @@ bool IsGone(const Error& error) {
     return error.code == win32_error::kFileNotFound || error.code == win32_error::kPathNotFound;
 }
 
-// Reads a whole record into `bytes`, or one byte more than the largest one.
-Status ReadBounded(InputFile& file, std::string& bytes) {
-    bytes.resize(kLargestRecord + 1);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        auto count = file.Read(bytes.data() + filled, bytes.size() - filled);
+// Reads a whole record into `buffer`, which holds one byte more than the largest record and
+// serves every record of a folder (it is neither cleared nor grown per file); `filled` is
+// how much of it the record took.
+Status ReadBounded(InputFile& file, std::string& buffer, std::size_t& filled) {
+    filled = 0;
+    while (filled < buffer.size()) {
+        auto count = file.Read(buffer.data() + filled, buffer.size() - filled);
         if (!count.ok()) return count.error();
         if (count.value() == 0) break;
         filled += count.value();
     }
-    bytes.resize(filled);
     return std::nullopt;
 }
 
@@ -104,7 +106,7 @@ PairRow FaultRow(const std::wstring& file, std::wstring reason) {
 std::optional<std::pair<PairRow, std::optional<std::wstring>>> ReadPair(FolderReader& reader,
                                                                         const FolderEntry& entry,
                                                                         const JudgingRules& rules,
-                                                                        std::string& bytes) {
+                                                                        std::string& buffer) {
     using Read = std::pair<PairRow, std::optional<std::wstring>>;
     const auto name = SplitRecordName(entry.name);
     if (!name) return Read{FaultRow(entry.name, texts::kBadRecordName), std::nullopt};
@@ -117,11 +119,13 @@ std::optional<std::pair<PairRow, std::optional<std::wstring>>> ReadPair(FolderRe
         return Read{FaultRow(entry.name, texts::kRecordUnreadable + file.error().description),
                     std::nullopt};
     }
-    const Status failure = ReadBounded(*file.value(), bytes);
+    std::size_t filled = 0;
+    const Status failure = ReadBounded(*file.value(), buffer, filled);
     if (failure) {
         return Read{FaultRow(entry.name, texts::kRecordUnreadable + failure->description),
                     std::nullopt};
     }
+    const std::string_view bytes(buffer.data(), filled);
     if (bytes.size() > kLargestRecord) {
         return Read{FaultRow(entry.name, texts::kRecordTooLarge), std::nullopt};
     }
@@ -167,7 +171,7 @@ Result<Overview> ReadReportFolder(FileSystem& files, const std::wstring& folder,
     if (!reader.ok()) return reader.error();
     Overview overview{folder, rules, {}, {}};
     Collector collector(overview);
-    std::string bytes;  // one buffer for every record
+    std::string buffer(kLargestRecord + 1, '\0');  // one buffer for every record
     for (;;) {
         auto entry = reader.value()->Next();
         if (!entry.ok()) return entry.error();
@@ -177,7 +181,7 @@ Result<Overview> ReadReportFolder(FileSystem& files, const std::wstring& folder,
             !IsRecordFile(found.name)) {
             continue;
         }
-        auto read = ReadPair(*reader.value(), found, rules, bytes);
+        auto read = ReadPair(*reader.value(), found, rules, buffer);
         if (read) collector.Add(std::move(read->first), read->second);
     }
     collector.Finish();

@@ -19,7 +19,7 @@ h1{font-size:1.5em}
 h2{font-size:1.2em;margin-top:1.5em;word-break:break-all}
 p.made{color:#333}
 .bar{display:flex;width:100%;height:2.2em;border:1px solid #000;margin:.5em 0}
-.segment{overflow:hidden;white-space:nowrap;padding:0 .3em;line-height:2.2em;color:#000;font-weight:bold;border-right:1px solid #000}
+.segment{overflow:hidden;white-space:nowrap;text-overflow:ellipsis;padding:0 .3em;line-height:2.2em;color:#000;font-weight:bold;border-right:1px solid #000}
 .segment span{background:#fff;padding:0 .2em}
 .swatch{display:inline-block;width:2.5em;height:1.2em;border:1px solid #000;vertical-align:middle;margin-right:.5em}
 .state-aktuell{background:#009E73}
@@ -59,6 +59,8 @@ std::wstring Width(std::size_t count, std::size_t total) {
     return text;
 }
 
+// Each segment's label begins with its count, so that a segment too narrow for its label
+// still shows the count before the ellipsis.
 void WriteBar(const FolderCounts& folder, BufferedText& out) {
     const std::size_t total = folder.Total();
     out << L"<div class=\"bar\">";
@@ -67,8 +69,8 @@ void WriteBar(const FolderCounts& folder, BufferedText& out) {
         if (count == 0) continue;
         out << L"<div class=\"segment " << StateClass(state) << L"\" style=\"width:"
             << Width(count, total) << L"\" title=\"" << StateName(state) << L": "
-            << std::to_wstring(count) << L"\"><span>" << StateName(state) << L" "
-            << std::to_wstring(count) << L"</span></div>";
+            << std::to_wstring(count) << L"\"><span>" << std::to_wstring(count) << L" "
+            << StateName(state) << L"</span></div>";
     }
     out << L"</div>" << kLineEnd;
 }

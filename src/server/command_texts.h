@@ -72,11 +72,45 @@ inline constexpr wchar_t kAddressAcrossLineEndBefore[] =
     L"wo ein CR allein keine Zeile beendet, führt die Adresse \"";
 inline constexpr wchar_t kAddressAcrossLineEndMiddle[] = L"\" in Zeile ";
 inline constexpr wchar_t kAddressAcrossLineEndAfter[] = L" in ein anderes Verzeichnis";
+inline constexpr wchar_t kNulByteAfter[] =
+    L" enthält ein Nullbyte (wie jeder Unicode-Text in UTF-16, den der INI-Leser von Windows "
+    L"Zeichen für Zeichen liest, wo Tarnwick Bytes liest)";
 inline constexpr wchar_t kAmbiguousAfter[] =
     L". Andere Programme, etwa der Updater der Anwendung, lesen sie anders als Tarnwick. Die "
     L"Einstellungen wurden nicht geändert.";
 inline constexpr wchar_t kInvalidSignatureBefore[] = L"Die Signatur der Installationsdatei \"";
 inline constexpr wchar_t kInvalidSignatureMiddle[] = L"\" ist ungültig: ";
+// Why a signature does not verify, in the words of "… ist ungültig: <why> (0x…)".
+inline constexpr wchar_t kTrustBadDigest[] = L"Die Datei wurde nach dem Signieren verändert";
+inline constexpr wchar_t kTrustNoSignature[] = L"Die Datei trägt keine Signatur";
+inline constexpr wchar_t kTrustNotAProgram[] =
+    L"Die Datei ist kein Programm, das eine Signatur tragen kann";
+inline constexpr wchar_t kTrustMalformed[] =
+    L"Die Signatur ist beschädigt oder deckt nicht die ganze Datei (etwa weil nach dem "
+    L"Signieren Daten angehängt wurden)";
+inline constexpr wchar_t kTrustCertificateSignature[] =
+    L"Die Signatur eines Zertifikats in der Kette des Herausgebers ist ungültig";
+inline constexpr wchar_t kTrustExpired[] =
+    L"Das Zertifikat des Herausgebers ist abgelaufen oder noch nicht gültig";
+inline constexpr wchar_t kTrustUntrustedRoot[] =
+    L"Das Zertifikat des Herausgebers führt zu keinem Stammzertifikat, dem dieser Computer "
+    L"vertraut";
+inline constexpr wchar_t kTrustChaining[] =
+    L"Die Zertifikatkette des Herausgebers lässt sich nicht bis zu einem Stammzertifikat bilden";
+inline constexpr wchar_t kTrustTestRoot[] =
+    L"Das Zertifikat des Herausgebers führt zu einem Test-Stammzertifikat";
+inline constexpr wchar_t kTrustWrongUsage[] =
+    L"Das Zertifikat des Herausgebers ist nicht zum Signieren von Programmen bestimmt";
+inline constexpr wchar_t kTrustDistrusted[] =
+    L"Das Zertifikat des Herausgebers ist auf diesem Computer ausdrücklich als nicht "
+    L"vertrauenswürdig markiert";
+inline constexpr wchar_t kTrustUntrustedCa[] =
+    L"Das Zertifikat des Herausgebers stammt von einer Zertifizierungsstelle, der dieser "
+    L"Computer nicht vertraut";
+inline constexpr wchar_t kTrustRevoked[] = L"Das Zertifikat des Herausgebers wurde widerrufen";
+inline constexpr wchar_t kTrustRevocationOffline[] =
+    L"Ob das Zertifikat des Herausgebers widerrufen wurde, ließ sich nicht prüfen";
+inline constexpr wchar_t kTrustUnknown[] = L"Die Signaturprüfung ist fehlgeschlagen";
 inline constexpr wchar_t kNothingPublished[] = L". Es wurde nichts veröffentlicht.";
 inline constexpr wchar_t kSettingsUnchanged[] = L". Die Einstellungen wurden nicht geändert.";
 inline constexpr wchar_t kInstallerBefore[] = L"Die Installationsdatei \"";
@@ -86,6 +120,9 @@ inline constexpr wchar_t kOtherSignerAfter[] = L"\") als die im Programmverzeich
 inline constexpr wchar_t kUnsignedMiddle[] =
     L"\" ist nicht signiert, die im Programmverzeichnis aber schon (\"";
 inline constexpr wchar_t kSignerAfter[] = L"\")";
+inline constexpr wchar_t kUntrustedSignerMiddle[] =
+    L"\" ist signiert, aber ihrem Herausgeber vertraut dieser Computer nicht: ";
+inline constexpr wchar_t kInstallerUnreadableMiddle[] = L"\" kann nicht gelesen werden: ";
 inline constexpr wchar_t kWritableByUsersBefore[] = L"Alle Benutzer dürfen in das Verzeichnis \"";
 inline constexpr wchar_t kWritableByUsersAfter[] =
     L"\" schreiben. Wer dort schreiben kann, kann die Update-Datei austauschen, die alle "

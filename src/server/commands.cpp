@@ -2,6 +2,7 @@
 
 #include "platform/windows_path.h"
 #include "server/change_record.h"
+#include "server/checked_copy.h"
 #include "server/command_texts.h"
 #include "server/config_rewrite.h"
 #include "server/installer_entry.h"
@@ -34,21 +35,24 @@ Status EnterStage(const CommandContext& context, RunStage stage) {
     return std::nullopt;
 }
 
-// Refuses, before anything is written, the program folder's installer `name` when it is a
-// file whose signature does not verify; what is not a file fails later with its own message.
-// A failure to look at it fails the command as `failed` words it: the check is never skipped.
-template <typename Failed>
-std::optional<CommandOutcome> RefuseUntrusted(const CommandContext& context,
-                                              const std::wstring& name, Failed failed) {
-    if (!IsPlainFileName(name)) return std::nullopt;
-    const std::wstring installer = context.programFolder + name;
-    auto facts = context.files.FactsOf(installer);
-    if (!facts.ok()) return failed(facts.error());
-    if (facts.value().kind != EntryKind::kFile) return std::nullopt;
-    auto refusal = RefuseInvalidSignature(*context.installers, installer);
-    if (!refusal) return std::nullopt;
-    return CommandOutcome{false, refusal->description + texts::kNothingPublished,
-                          MessageIcon::kExclamation};
+// Copies the program folder's installer `name` into the update folder while its signature
+// is checked on the same open file; the window and TarnwickCmd say when the copy waits for
+// the check, which can be cancelled.
+Result<CheckedCopy> CopyChecked(const CommandContext& context, const std::wstring& name) {
+    return StageCheckedCopy(context.files, *context.installers, context.programFolder + name,
+                            context.updateFolder, context.progress, [&context] {
+                                return !EnterStage(context, RunStage::kCheckingSignature);
+                            });
+}
+
+// An installer whose signature may not be published: refused, and nothing of it written.
+CommandOutcome Refused(const CommandContext& context, const std::wstring& name,
+                       const CheckedCopy& copy) {
+    return CommandOutcome{
+        false,
+        InvalidSignatureText(context.programFolder + name, copy.findings.trustResult) +
+            texts::kNothingPublished,
+        MessageIcon::kExclamation};
 }
 
 // Each leftover that the run's clean-up could not remove, named with the reason where the
@@ -68,17 +72,18 @@ std::vector<std::wstring> LeftoverWarnings(const std::wstring& folder,
 
 // A successful set-up or extract names the installer it published and its version, records
 // the change and warns when every user may write into the folder.
+// The version and signer are those of the bytes that were copied and checked.
 CommandOutcome Published(const CommandContext& context, const wchar_t* message,
                          std::uint32_t eventId, const std::wstring& name,
+                         const InstallerFindings& findings,
                          const std::vector<StayingLeftover>& staying) {
     CommandOutcome outcome = Succeeded(message);
     outcome.leftoverWarnings = LeftoverWarnings(context.updateFolder, staying);
     outcome.publishedInstaller = context.updateFolder + name;
-    outcome.installerVersion = context.installers->FileVersion(*outcome.publishedInstaller);
+    outcome.installerVersion = findings.version;
     RecordChange(*context.events,
                  ChangeRecord{eventId, context.maker, context.application, context.updateFolder,
-                              name, outcome.installerVersion,
-                              context.installers->SignerSubject(*outcome.publishedInstaller)});
+                              name, outcome.installerVersion, findings.signer});
     auto acl = context.folderAccess->ReadAcl(context.updateFolder);
     if (acl.ok() && IsWritableByUsers(acl.value())) {
         outcome.warning =
@@ -165,17 +170,14 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
         return SetupFailed(NamingWhatIsMissing(context.files, *failure, {context.updateFolder}),
                            stage);
     }
+    // A configuration file that cannot be read fails the run before the folder is touched;
+    // the name that counts is the one the rewrite reads once the folder is held.
     const std::wstring programConfig = context.programFolder + context.updateConfigFile;
     auto installerName = ReadInstallerNameFrom(context.files, programConfig, context.codePage);
     if (!installerName.ok()) {
         return SetupFailed(NamingWhatIsMissing(context.files, installerName.error(),
                                                {programConfig, context.updateFolder}),
                            stage);
-    }
-    if (auto refusal = RefuseUntrusted(context, installerName.value(), [stage](const Error& error) {
-            return SetupFailed(error, stage);
-        })) {
-        return *refusal;
     }
     auto claimed = ClaimFolder(context);
     if (!claimed.ok()) return SetupFailed(claimed.error(), stage);
@@ -206,15 +208,16 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     if (auto failure = EnterStage(context, RunStage::kCopyingInstaller)) {
         return SetupFailed(*failure, texts::kStageInstallerCopy);
     }
-    auto installer = name.empty() ? Result<StagedFile>(NoInstaller())
-                                  : StageCopy(context.files, context.programFolder + name,
-                                              context.updateFolder, context.progress);
-    if (!installer.ok()) {
+    if (name.empty()) return SetupFailed(NoInstaller(), texts::kStageInstallerCopy);
+    auto checked = CopyChecked(context, name);
+    if (!checked.ok()) {
         return SetupFailed(
-            NamingWhatIsMissing(context.files, installer.error(),
+            NamingWhatIsMissing(context.files, checked.error(),
                                 {context.programFolder + name, context.updateFolder}),
             texts::kStageInstallerCopy);
     }
+    if (!checked.value().staged) return Refused(context, name, checked.value());
+    StagedFile& installer = *checked.value().staged;
     // Readers of the earlier pair are waited for before either file is replaced, so that a
     // reader who holds the installer until the wait ends leaves the earlier pair whole.
     if (auto failure = WaitUntilReplaceable(context.files, context.updateFolder + name,
@@ -226,7 +229,7 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
     if (auto failure = config.value().file.TakeAccessOf(configPath)) {
         return FailedAfterCopy(context, *failure, stage);
     }
-    if (auto failure = installer.value().TakeAccessOf(context.updateFolder + name)) {
+    if (auto failure = installer.TakeAccessOf(context.updateFolder + name)) {
         return FailedAfterCopy(context, *failure, texts::kStageInstallerCopy);
     }
     if (auto failure = EnterStage(context, RunStage::kFinishing)) {
@@ -236,8 +239,7 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
         return FailedAfterCopy(context, *failure, stage);
     }
     stage = texts::kStageInstallerCopy;
-    if (auto failure =
-            installer.value().MoveTo(context.updateFolder + name, context.inUseWaiting)) {
+    if (auto failure = installer.MoveTo(context.updateFolder + name, context.inUseWaiting)) {
         return FailedAfterCopy(context, *failure, stage);
     }
     if (auto failure = context.settings.WriteSetting(
@@ -249,7 +251,7 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
         return SetupFailed(*failure, stage);
     }
     return Published(context, texts::kSetupSucceeded, event_id::kSetup, name,
-                     claimed.value().staying);
+                     checked.value().findings, claimed.value().staying);
 }
 
 CommandOutcome ResetToInternet(const CommandContext& context) {
@@ -276,6 +278,10 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
             RefuseSameFolder(context.files, context.programFolder, context.updateFolder)) {
         return ExtractFailed(NamingWhatIsMissing(context.files, *failure, {context.updateFolder}));
     }
+    // The installer's name is read, and the installer opened, only once the folder is held:
+    // what a run waiting for the lock found before may have changed meanwhile.
+    auto claimed = ClaimFolder(context);
+    if (!claimed.ok()) return ExtractFailed(claimed.error());
     const std::wstring configPath = context.programFolder + context.updateConfigFile;
     auto installerName = ReadInstallerNameFrom(context.files, configPath, context.codePage);
     if (!installerName.ok()) {
@@ -285,28 +291,24 @@ CommandOutcome ExtractInstaller(const CommandContext& context) {
     const std::wstring& name = installerName.value();
     if (name.empty()) return ExtractFailed(NoInstaller());
     if (auto failure = CheckInstallerName(context, name)) return ExtractFailed(*failure);
-    if (auto refusal = RefuseUntrusted(context, name, ExtractFailed)) return *refusal;
-    auto claimed = ClaimFolder(context);
-    if (!claimed.ok()) return ExtractFailed(claimed.error());
     if (auto failure = CheckInstallerFiles(context, name)) return ExtractFailed(*failure);
     if (auto failure = EnterStage(context, RunStage::kCopyingInstaller)) {
         return ExtractFailed(*failure);
     }
-    auto installer = StageCopy(context.files, context.programFolder + name, context.updateFolder,
-                               context.progress);
-    if (!installer.ok()) {
-        return ExtractFailed(
-            NamingWhatIsMissing(context.files, installer.error(),
-                                {context.programFolder + name, context.updateFolder}));
+    auto checked = CopyChecked(context, name);
+    if (!checked.ok()) {
+        return ExtractFailed(NamingWhatIsMissing(
+            context.files, checked.error(), {context.programFolder + name, context.updateFolder}));
     }
+    if (!checked.value().staged) return Refused(context, name, checked.value());
     if (auto failure = EnterStage(context, RunStage::kFinishing)) return ExtractFailed(*failure);
     if (auto failure =
-            installer.value().MoveTo(context.updateFolder + name, context.inUseWaiting)) {
+            checked.value().staged->MoveTo(context.updateFolder + name, context.inUseWaiting)) {
         return ExtractFailed(NamingWhatIsMissing(
             context.files, *failure, {context.programFolder + name, context.updateFolder}));
     }
     return Published(context, texts::kExtractSucceeded, event_id::kExtract, name,
-                     claimed.value().staying);
+                     checked.value().findings, claimed.value().staying);
 }
 
 }  // namespace tarnwick

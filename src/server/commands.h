@@ -20,7 +20,14 @@ namespace tarnwick {
 
 // The stages of set-up and extract in order, as the window shows them. Until kFinishing a run
 // can be cancelled and leaves the folder as it was; from then on files take their final names.
-enum class RunStage { kCheckingFolder, kWritingConfig, kCopyingInstaller, kFinishing };
+// kCheckingSignature: the installer is copied, the check of its signature not yet done.
+enum class RunStage {
+    kCheckingFolder,
+    kWritingConfig,
+    kCopyingInstaller,
+    kCheckingSignature,
+    kFinishing
+};
 
 struct CommandContext {
     FileSystem& files;
@@ -66,8 +73,11 @@ struct CommandOutcome {
 // complete leaves both earlier files in the folder as they were.
 // The names of both files must be plain file names and what stands at them in either folder
 // a file or nothing; anything else is refused before it is written or copied. Set-up and
-// extract refuse an installer whose signature does not verify before they write anything
-// (an unsigned one they publish), and warn when every user may write into the folder.
+// extract read the installer's name and open the installer once, after they hold the folder,
+// and check the signature of the bytes they copy while they copy them: an installer whose
+// signature does not verify, or whose signer's chain this computer does not trust, is
+// refused and its copy removed, the folder's earlier files kept (an unsigned one they
+// publish). They warn when every user may write into the folder.
 CommandOutcome SetUpLocalServer(const CommandContext& context);
 
 // Records that updates come from the internet again. A settings failure is not caught: it

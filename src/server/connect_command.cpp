@@ -54,6 +54,8 @@ std::wstring AmbiguityText(const Ambiguity& ambiguity) {
         case AmbiguityKind::kAddressAcrossLineEnd:
             return texts::kAddressAcrossLineEndBefore + PrintableName(ambiguity.address) +
                    texts::kAddressAcrossLineEndMiddle + line + texts::kAddressAcrossLineEndAfter;
+        case AmbiguityKind::kNulByte:
+            return texts::kAmbiguousLine + line + texts::kNulByteAfter;
     }
     return std::wstring();
 }
@@ -71,22 +73,39 @@ Status CheckPublishedInstaller(const CommandContext& context, const std::wstring
                         texts::kInstallerMissingMiddle, PrintableName(name), L"\"")};
 }
 
+// The signer of the program folder's installer, read from one open file; nothing where it
+// has none or cannot be read.
+std::optional<std::wstring> ReferenceSigner(const CommandContext& context) {
+    auto own = ProgramFolderInstallerName(context.files, context.programFolder,
+                                          context.updateConfigFile, context.codePage);
+    if (!own) return std::nullopt;
+    const std::wstring path = context.programFolder + *own;
+    auto file = context.files.OpenForReading(path);
+    if (!file.ok()) return std::nullopt;
+    return context.installers->SignerSubject(path, *file.value());
+}
+
 // Why the folder's installer `name` must not be taken, judged against the program folder's
-// installer: a signature that does not verify, or, where the program folder's installer is
-// signed, no signature or another signer. Nothing when it may be taken.
+// installer: one that cannot be read, a signature that does not verify or whose signer this
+// computer does not trust, or, where the program folder's installer is signed, no signature
+// or another signer. Nothing when it may be taken. The installer is opened once for its check.
 std::optional<std::wstring> SignatureRefusal(const CommandContext& context,
                                              const std::wstring& name) {
-    InstallerExaminer& examiner = *context.installers;
     const std::wstring installer = context.updateFolder + name;
-    std::optional<std::wstring> reference;
-    if (auto own = ProgramFolderInstallerName(context.files, context.programFolder,
-                                              context.updateConfigFile, context.codePage)) {
-        reference = examiner.SignerSubject(context.programFolder + *own);
+    auto file = context.files.OpenForReading(installer);
+    if (!file.ok()) {
+        return texts::kInstallerBefore + installer + texts::kInstallerUnreadableMiddle +
+               file.error().description + texts::kSettingsUnchanged;
     }
-    const PublishedSignatureCheck check = CheckPublishedSignature(examiner, installer, reference);
+    const std::optional<std::wstring> reference = ReferenceSigner(context);
+    const PublishedSignatureCheck check =
+        CheckPublishedSignature(*context.installers, installer, *file.value(), reference);
     switch (check.signature) {
         case PublishedSignature::kInvalid:
             return InvalidSignatureText(installer, check.trustResult) + texts::kSettingsUnchanged;
+        case PublishedSignature::kUntrusted:
+            return texts::kInstallerBefore + installer + texts::kUntrustedSignerMiddle +
+                   TrustResultText(check.trustResult) + texts::kSettingsUnchanged;
         case PublishedSignature::kSameSigner:
             return std::nullopt;
         case PublishedSignature::kOtherSigner:

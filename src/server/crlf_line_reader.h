@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "server/chunk_buffer.h"
 
 namespace tarnwick {
 
@@ -26,22 +26,16 @@ struct CrLfLine {
 
 class CrLfLineReader {
   public:
-    explicit CrLfLineReader(InputFile& file) : file_(file) {}
+    explicit CrLfLineReader(InputFile& file) : buffer_(file) {}
 
     // The next line; after kLoneLineFeed or kOverTheBound the reader has nothing more to
     // say (the file is not read further).
     Result<CrLfLine> Next();
 
   private:
-    Status Fill();
-
-    InputFile& file_;
-    std::unique_ptr<char[]> storage_;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;      // bytes read into storage_
+    ChunkBuffer buffer_;
     std::size_t position_ = 0;  // the first byte not yet taken as a line
     std::size_t searched_ = 0;  // no LF before this, from position_ on
-    bool endOfFile_ = false;
 };
 
 }  // namespace tarnwick

@@ -12,15 +12,20 @@
 
 namespace tarnwick {
 
-enum class SignatureVerdict { kVerified, kUnsigned, kInvalid };
+// Unsigned is a file without a signature or of a kind that carries none; untrusted a
+// signature that matches the file's bytes but whose signer's certificate leads to no root
+// this computer trusts; every other failure (altered bytes, a damaged signature, a revoked or
+// expired certificate) is a signature that does not verify.
+enum class SignatureVerdict { kVerified, kUnsigned, kUntrusted, kInvalid };
 
-// Unsigned is a file without a signature or of a kind that carries none; every other
-// failure (altered bytes, a chain to no trusted root, a revoked or expired certificate) is a
-// signature that does not verify.
 SignatureVerdict VerdictOf(std::uint32_t trustResult);
 
+// Whether set-up and extract may publish an installer of this verdict: a signed one only
+// where it verifies, an unsigned one as before there were signatures.
+bool MayPublish(SignatureVerdict verdict);
+
 // A published installer's signature against the program folder's installer's signer.
-enum class PublishedSignature { kSameSigner, kOtherSigner, kInvalid, kUnsigned };
+enum class PublishedSignature { kSameSigner, kOtherSigner, kInvalid, kUnsigned, kUntrusted };
 
 struct PublishedSignatureCheck {
     PublishedSignature signature = PublishedSignature::kUnsigned;
@@ -28,10 +33,11 @@ struct PublishedSignatureCheck {
     std::optional<std::wstring> signer;  // of the published installer, when it verifies
 };
 
-// Verifies `installer` (reading all of it when it is signed) and compares its signer's
-// subject with `referenceSigner`, the subject of the program folder's installer's signer.
+// Verifies the open installer `file` (opened from `installer`; reading all of it when it is
+// signed) and compares its signer's subject with `referenceSigner`, the subject of the
+// program folder's installer's signer.
 PublishedSignatureCheck CheckPublishedSignature(InstallerExaminer& examiner,
-                                                const std::wstring& installer,
+                                                const std::wstring& installer, InputFile& file,
                                                 const std::optional<std::wstring>& referenceSigner);
 
 // The name of the installer that the program folder's configuration file names, where it is
@@ -41,10 +47,11 @@ std::optional<std::wstring> ProgramFolderInstallerName(FileSystem& files,
                                                        const std::wstring& configName,
                                                        unsigned codePage);
 
-// "The signature of the installer … is invalid: <the system's reason>".
-std::wstring InvalidSignatureText(const std::wstring& installer, std::uint32_t trustResult);
+// Why a signature check gave `trustResult`, in words of Tarnwick's own where the result is
+// one an administrator meets, followed by the code in hexadecimal: "… (0x80096010)".
+std::wstring TrustResultText(std::uint32_t trustResult);
 
-// Refuses an installer whose signature does not verify, naming it and the system's reason.
-Status RefuseInvalidSignature(InstallerExaminer& examiner, const std::wstring& installer);
+// "The signature of the installer … is invalid: <why>".
+std::wstring InvalidSignatureText(const std::wstring& installer, std::uint32_t trustResult);
 
 }  // namespace tarnwick

@@ -2,12 +2,12 @@
 // to the line.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "server/chunk_buffer.h"
 
 namespace tarnwick {
 
@@ -18,7 +18,7 @@ inline constexpr std::size_t kLongestJudgedLine = 1024 * 1024;
 
 class LineReader {
   public:
-    explicit LineReader(InputFile& file) : file_(file) {}
+    explicit LineReader(InputFile& file) : buffer_(file) {}
 
     // Stores the next line, without its end, in `line`; a line longer than kLongestJudgedLine
     // as the empty line. False at the end of the file.
@@ -35,16 +35,11 @@ class LineReader {
     // The next line's text when the line is complete in the buffer; nothing when Refill must
     // come first.
     std::optional<std::string_view> NextBuffered();
-    Status Fill();
 
-    InputFile& file_;
-    std::unique_ptr<char[]> storage_;
-    std::size_t capacity_ = 0;
-    std::size_t size_ = 0;      // bytes read into storage_
+    ChunkBuffer buffer_;
     std::size_t position_ = 0;  // the first byte not yet taken as a line
     std::size_t searched_ = 0;  // no line end before this, from position_ on
-    bool endOfFile_ = false;
-    bool skipping_ = false;  // Next is passing over the rest of a line that is too long
+    bool skipping_ = false;     // Next is passing over the rest of a line that is too long
 };
 
 }  // namespace tarnwick

@@ -151,6 +151,10 @@ class PublishedConfigReader {
 
     bool TakeTarnwickLine(std::string_view line) {
         ++lines_;
+        if (line.find('\0') != std::string_view::npos) {
+            config_.ambiguity = Ambiguity{AmbiguityKind::kNulByte, lines_, 0, {}};
+            return false;
+        }
         if (MayBeTakenAsInstallerEntry(line)) {
             if (entryLine_ != 0) {
                 config_.ambiguity =

@@ -15,13 +15,16 @@ namespace tarnwick {
 // lines end at CR or CR LF, which skips a line over kLongestJudgedLine and takes the last
 // installer entry, whatever separates its name and value. Windows' reader of INI files ends a
 // line at a lone LF as well, reads lines of any length, takes the first entry and drops the
-// blanks around "="; others end a line at LF alone.
+// blanks around "="; others end a line at LF alone. A file that begins with a byte-order mark of
+// UTF-16 is Unicode text for Windows' reader, whose characters, lines and entries are others
+// than those of its bytes; a reader in C ends its text at a NUL.
 enum class AmbiguityKind {
     kLoneLineFeed,                 // an LF without a CR before it
     kLineOverTheBound,             // a line longer than kLongestJudgedLine
     kSeveralInstallerEntries,      // more than one line that a reader may take as the entry
     kInstallerEntryReadOtherwise,  // the entry's name and value not joined by "=" alone
     kAddressAcrossLineEnd,         // an address that leads elsewhere where a lone CR ends no line
+    kNulByte,                      // a byte 0, which every UTF-16 text of ASCII characters holds
 };
 
 struct Ambiguity {

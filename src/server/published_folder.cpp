@@ -148,12 +148,16 @@ Result<bool> HaveSameContent(FileSystem& files, const std::wstring& first,
     if (!firstFile.ok()) return Naming(firstFile.error(), first);
     auto secondFile = files.OpenForReading(second);
     if (!secondFile.ok()) return Naming(secondFile.error(), second);
+    return HaveSameContent(*firstFile.value(), *secondFile.value());
+}
+
+Result<bool> HaveSameContent(InputFile& first, InputFile& second) {
     const auto firstBlock = std::make_unique<char[]>(kCompareBlock);
     const auto secondBlock = std::make_unique<char[]>(kCompareBlock);
     for (;;) {
-        auto firstRead = ReadFully(*firstFile.value(), firstBlock.get(), kCompareBlock);
+        auto firstRead = ReadFully(first, firstBlock.get(), kCompareBlock);
         if (!firstRead.ok()) return firstRead.error();
-        auto secondRead = ReadFully(*secondFile.value(), secondBlock.get(), kCompareBlock);
+        auto secondRead = ReadFully(second, secondBlock.get(), kCompareBlock);
         if (!secondRead.ok()) return secondRead.error();
         if (firstRead.value() != secondRead.value() ||
             std::string_view(firstBlock.get(), firstRead.value()) !=

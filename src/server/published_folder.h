@@ -23,5 +23,7 @@ Result<bool> IsCurrentRewrite(FileSystem& files, const std::wstring& source,
 // first difference. A file that cannot be opened is named in the failure.
 Result<bool> HaveSameContent(FileSystem& files, const std::wstring& first,
                              const std::wstring& second);
+// The same for two files already open, read from where each stands.
+Result<bool> HaveSameContent(InputFile& first, InputFile& second);
 
 }  // namespace tarnwick

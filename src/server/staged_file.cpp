@@ -104,8 +104,8 @@ Result<StagedFile> StageWrite(FileSystem& files, const std::wstring& folder,
     return staged;
 }
 
-Result<StagedFile> StageCopy(FileSystem& files, const std::wstring& source,
-                             const std::wstring& folder, const CopyProgress& progress) {
+Result<StagedFile> StageCopy(FileSystem& files, InputFile& source, const std::wstring& folder,
+                             const CopyProgress& progress) {
     std::wstring temporary;
     auto reservation = CreateTemporary(files, folder, temporary);
     if (!reservation.ok()) return reservation.error();

@@ -49,10 +49,10 @@ Status WaitUntilReplaceable(FileSystem& files, const std::wstring& final,
 // Writes a new temporary file in `folder` through `write`, flushed and closed.
 Result<StagedFile> StageWrite(FileSystem& files, const std::wstring& folder,
                               const std::function<Status(OutputFile&)>& write);
-// Copies the whole file `source` into a new temporary file in `folder`, telling `progress`
-// how far it is.
-Result<StagedFile> StageCopy(FileSystem& files, const std::wstring& source,
-                             const std::wstring& folder, const CopyProgress& progress);
+// Copies the whole of the open file `source` into a new temporary file in `folder`, telling
+// `progress` how far it is.
+Result<StagedFile> StageCopy(FileSystem& files, InputFile& source, const std::wstring& folder,
+                             const CopyProgress& progress);
 
 // Writes `folder` + `name` through `write`.
 Status WriteStaged(FileSystem& files, const std::wstring& folder, const std::wstring& name,

@@ -4,6 +4,7 @@
 #include "e2e/shares.h"
 #include "e2e/tool_scenario.h"
 #include "support/replace_all.h"
+#include "support/utf16_text.h"
 
 namespace tarnwick::e2e {
 namespace {
@@ -107,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "ServerFileName=DemoSetup.exe\r\n",
                       L"wo ein CR allein keine Zeile beendet, führt die Adresse "
                       L"\"file://\\\\evil\\x\\\" in Zeile 2 in ein anderes Verzeichnis"},
+        // Windows' reader reads the UTF-16 text: an address of another server and another
+        // installer. Tarnwick reads the lines that the bytes after it spell.
+        PublishedFile{
+            "Utf16TextBeforeTarnwicksLines",
+            testing::Utf16Text("[Update]\rURL=file://\\\\evil\\x\\\rServerFileName=Evil.exe\r") +
+                "\r\rServerFileName=DemoSetup.exe\r\nURL=file://{F}",
+            L"Zeile 1 enthält ein Nullbyte (wie jeder Unicode-Text in UTF-16, den der "
+            L"INI-Leser von Windows Zeichen für Zeichen liest, wo Tarnwick Bytes liest)"},
         PublishedFile{"CommentOnALineOfItsOwn",
                       "URL=file://{F}\r\nMirror=http://x/\r\n;file://\\\\evil\\x\\\r\n"
                       "ServerFileName=DemoSetup.exe\r\n",

@@ -82,6 +82,28 @@ TEST_F(FolderFieldTest, NothingDroppedIsTakenWhileACommandRuns) {
     EXPECT_EQ(target_.Listing(), L"");
 }
 
+// Another program may post the window the notice that a drop named a folder, with anything
+// in it: the notice carries nothing the window would read, and the window stays as it was.
+// A real drop afterwards still arrives.
+TEST_F(FolderFieldTest, ADropNoticeOfAnotherProgramCarriesNothing) {
+    auto process = StartWindow();
+    ASSERT_TRUE(process->WaitForEnabled(kCmdSetup, false));
+    const std::wstring before = process->Text(kTxtUpdateFolder);
+    for (const LPARAM carried : {LPARAM{0x1234560}, LPARAM{-1}, LPARAM{0}}) {
+        PostMessageW(process->Window(), kFolderDroppedMessage, 0, carried);
+    }
+    DWORD_PTR answer = 0;
+    EXPECT_NE(
+        SendMessageTimeoutW(process->Window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer), 0);
+    ASSERT_FALSE(process->HasEnded());
+    EXPECT_EQ(process->Text(kTxtUpdateFolder), before);
+    process->DropOnto(kTxtUpdateFolder, {TypedTarget()});
+    EXPECT_TRUE(Eventually([&] { return process->Text(kTxtUpdateFolder) == TypedTarget(); }))
+        << Utf8(process->Text(kTxtUpdateFolder));
+    process->Click(kCmdCancel);
+    EXPECT_EQ(process->WaitForExit(), 0);
+}
+
 // Puts `text` on the clipboard.
 void PutOnClipboard(const std::wstring& text) {
     ASSERT_TRUE(Eventually([] { return OpenClipboard(nullptr) != FALSE; }));

@@ -189,6 +189,11 @@ TEST_F(KeyboardTest, TheProbesReasonShowsUnderTheFocusedField) {
         return process->VisibleTooltipText().find(L"ist kein vollständiger Pfad") !=
                std::wstring::npos;
     })) << Utf8(process->VisibleTooltipText());
+    // The example folders stand on a line of their own, where the tooltip's wrap cannot
+    // break one of them in two.
+    EXPECT_TRUE(process->VisibleTooltipText().ends_with(
+        L"zum Beispiel\r\n\\\\Server\\Freigabe\\Updates oder D:\\Updates"))
+        << Utf8(process->VisibleTooltipText());
     TabTo(*process, kCmdBrowse);
     EXPECT_TRUE(Eventually([&] { return process->VisibleTooltip() == nullptr; }))
         << "the field has lost the focus";

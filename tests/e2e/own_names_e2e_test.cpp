@@ -9,6 +9,7 @@
 
 #include "app/win/control_ids.h"
 #include "e2e/tool_scenario.h"
+#include "e2e/unix_side.h"
 #include "platform/error.h"
 #include "support/long_folder_win.h"
 
@@ -27,48 +28,10 @@ constexpr wchar_t kNotRegular[] =
     L"Verknüpfung)";
 constexpr char kOutsideBytes[] = "a file outside the folder";
 
-// The path of a Windows path on the Linux side, as Wine maps it.
-std::wstring UnixPath(const std::wstring& path) {
-    using Convert = char*(CDECL*)(const wchar_t*);
-    // Through void*: the export's own type is not FARPROC's.
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (convert == nullptr) return std::wstring();
-    char* unix = convert(path.c_str());
-    if (unix == nullptr) return std::wstring();
-    std::wstring wide;
-    for (const char* character = unix; *character != '\0'; ++character) {
-        wide.push_back(static_cast<unsigned char>(*character));
-    }
-    HeapFree(GetProcessHeap(), 0, unix);
-    return wide;
-}
-
 class OwnNamesTest : public ToolScenario {
   protected:
     OwnNamesTest() { outside_.Write(L"secret.txt", kOutsideBytes); }
 
-    // Starts a program of the Linux side, which Wine runs as it is, and waits until `done`
-    // (Wine gives no handle to wait on for such a process); true when it was done in time.
-    static bool Unix(const std::wstring& program, const std::vector<std::wstring>& arguments,
-                     const std::function<bool()>& done) {
-        std::wstring commandLine = program;
-        for (const std::wstring& argument : arguments) commandLine += L" " + argument;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION information{};
-        if (!CreateProcessW((L"Z:" + program).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                            0, nullptr, nullptr, &startup, &information)) {
-            return false;
-        }
-        const UniqueHandle process(information.hProcess);
-        const UniqueHandle thread(information.hThread);
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (done()) return true;
-            Sleep(50);
-        }
-        return false;
-    }
     // Whether the folder lists `name`, whatever stands there.
     bool Listed(const std::wstring& name) const {
         WIN32_FIND_DATAW entry{};
@@ -77,8 +40,8 @@ class OwnNamesTest : public ToolScenario {
     }
     // A symbolic link at `name` in the target folder, made as `ln -s` makes it.
     void Link(const std::wstring& name, const std::wstring& unixTarget) {
-        ASSERT_TRUE(Unix(L"\\bin\\ln", {L"-s", unixTarget, UnixPath(target_.Path() + name)},
-                         [&] { return Listed(name); }));
+        ASSERT_TRUE(RunUnix(L"\\bin\\ln", {L"-s", unixTarget, UnixPath(target_.Path() + name)},
+                            [&] { return Listed(name); }));
     }
     // Whether `name` leads elsewhere: its final path is not the folder's and its name.
     bool IsLink(const std::wstring& name) const {
@@ -105,8 +68,8 @@ class OwnNamesTest : public ToolScenario {
             if (name != L"." && name != L"..") names.push_back(name);
         }
         for (const std::wstring& name : names) {
-            ASSERT_TRUE(Unix(L"\\bin\\rm", {L"-rf", UnixPath(target_.Path() + name)},
-                             [&] { return !Listed(name); }));
+            ASSERT_TRUE(RunUnix(L"\\bin\\rm", {L"-rf", UnixPath(target_.Path() + name)},
+                                [&] { return !Listed(name); }));
         }
     }
     // Whether the file at `name` may be deleted, as chattr +i forbids.
@@ -125,10 +88,11 @@ class OwnNamesTest : public ToolScenario {
         const std::wstring report = outside_.Path() + L"shell.txt";
         DeleteFileW(report.c_str());
         const std::wstring unixReport = UnixPath(report);
-        const bool done = Unix(L"\\bin\\sh",
-                               {L"-c", L"\"" + command + L" > '" + unixReport + L".part' && mv '" +
-                                           unixReport + L".part' '" + unixReport + L"'\""},
-                               [&] { return outside_.Exists(L"shell.txt"); });
+        const bool done =
+            RunUnix(L"\\bin\\sh",
+                    {L"-c", L"\"" + command + L" > '" + unixReport + L".part' && mv '" +
+                                unixReport + L".part' '" + unixReport + L"'\""},
+                    [&] { return outside_.Exists(L"shell.txt"); });
         if (!done) return std::wstring();
         std::wstring output;
         for (const char character : outside_.Read(L"shell.txt")) {
@@ -256,7 +220,7 @@ TEST_F(OwnNamesTest, ALinkUnderTheLocksNameInALongFolderStopsTheWriters) {
     };
     const std::wstring link = UnixPath(folder + kLock);
     ASSERT_FALSE(link.empty());
-    ASSERT_TRUE(Unix(L"\\bin\\ln", {L"-s", OutsideFile(), link}, listed));
+    ASSERT_TRUE(RunUnix(L"\\bin\\ln", {L"-s", OutsideFile(), link}, listed));
     const ToolRun run = Setup(folder);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find(Utf8(L"Unter dem Namen der Sperrdatei \"" + folder + kLock +
@@ -265,7 +229,7 @@ TEST_F(OwnNamesTest, ALinkUnderTheLocksNameInALongFolderStopsTheWriters) {
         << run.errors;
     EXPECT_EQ(outside_.Read(L"secret.txt"), kOutsideBytes);
     EXPECT_EQ(Setting(L"LocalUpdateURL"), std::nullopt);
-    ASSERT_TRUE(Unix(L"\\bin\\rm", {L"-f", link}, [&] { return !listed(); }));
+    ASSERT_TRUE(RunUnix(L"\\bin\\rm", {L"-f", link}, [&] { return !listed(); }));
 }
 
 TEST_F(OwnNamesTest, TheWindowsSetUpLeavesALinkAtTheLockAndItsTarget) {
@@ -322,10 +286,8 @@ TEST_F(OwnNamesTest, AFolderAtTheLockIsNamedByTheWritersAndByStatus) {
 // test's folder.
 class Immutable {
   public:
-    using Unix = bool (*)(const std::wstring&, const std::vector<std::wstring>&,
-                          const std::function<bool()>&);
-    Immutable(Unix unix, std::wstring path, std::function<bool()> deletable)
-        : unix_(unix), path_(std::move(path)), deletable_(std::move(deletable)) {
+    Immutable(std::wstring path, std::function<bool()> deletable)
+        : path_(std::move(path)), deletable_(std::move(deletable)) {
         made_ = Set(true);
     }
     Immutable(const Immutable&) = delete;
@@ -339,11 +301,10 @@ class Immutable {
 
   private:
     bool Set(bool immutable) {
-        return unix_(L"\\usr\\bin\\chattr", {immutable ? L"+i" : L"-i", path_},
-                     [&] { return deletable_() != immutable; });
+        return RunUnix(L"\\usr\\bin\\chattr", {immutable ? L"+i" : L"-i", path_},
+                       [&] { return deletable_() != immutable; });
     }
 
-    Unix unix_;
     std::wstring path_;
     std::function<bool()> deletable_;
     bool made_ = false;
@@ -371,7 +332,7 @@ TEST_F(OwnNamesTest, AReadOnlyLeftoverIsRemovedAndOneThatResistsIsNamed) {
         target_.SetReadOnly(L"~tarnwick0000beef.tmp", true);
         target_.Write(kLeftover, "immutable leftover");
         {
-            const Immutable immutable(Unix, UnixPath(target_.Path() + kLeftover),
+            const Immutable immutable(UnixPath(target_.Path() + kLeftover),
                                       [&] { return Deletable(kLeftover); });
             if (!immutable.Made()) {
                 GTEST_SKIP() << "chattr +i is not possible here (needs root and ext4)";
@@ -556,8 +517,8 @@ TEST_F(OwnNamesTest, AConfigurationFileThatNeverEndsIsRefused) {
         {"link to /dev/zero", [&] { Link(kConfigName, L"/dev/zero"); }},
         {"FIFO",
          [&] {
-             ASSERT_TRUE(Unix(L"\\usr\\bin\\mkfifo", {UnixPath(target_.Path() + kConfigName)},
-                              [&] { return Listed(kConfigName); }));
+             ASSERT_TRUE(RunUnix(L"\\usr\\bin\\mkfifo", {UnixPath(target_.Path() + kConfigName)},
+                                 [&] { return Listed(kConfigName); }));
          }},
     };
     Prepare();

@@ -11,6 +11,7 @@
 
 #include "e2e/shares.h"
 #include "e2e/tool_scenario.h"
+#include "e2e/unix_side.h"
 #include "support/record_builder.h"
 
 namespace tarnwick::e2e {
@@ -126,6 +127,36 @@ TEST_F(ReportE2eTest, TextJsonAndPageOfTheRecordsInAFolder) {
     EXPECT_NE(written.find("<td class=\"count\" data-state=\"ausstehend\">1</td>"),
               std::string::npos);
     EXPECT_EQ(pages.Listing(), L"Übersicht.html");
+}
+
+// Links at record names, made from the Linux side: one to a record in the folder, one to a
+// record outside it whose computer and user match the link's name. Neither is read through,
+// so that a user of the drop box cannot have another file judged as a record.
+TEST_F(ReportE2eTest, LinksAtRecordNamesAreNotRead) {
+    target_.Write(L"anna@PC1.json", RecordBuilder("PC1", "FIRMA\\anna", HoursAgo(1)).Json());
+    TempFolder outside;
+    outside.Write(L"bert@PC2.json", RecordBuilder("PC2", "FIRMA\\bert", HoursAgo(1)).Json());
+    // The links go again, from the Linux side, while what they lead to is still there: the
+    // folders' clean-up stalls on a link that leads nowhere.
+    struct Links {
+        std::vector<std::wstring> paths;
+        ~Links() {
+            for (const std::wstring& path : paths) {
+                RunUnix(L"\\bin\\rm", {L"-f", UnixPath(path)}, [&] {
+                    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+                });
+            }
+        }
+    } links{{target_.Path() + L"cora@PC3.json", target_.Path() + L"bert@PC2.json"}};
+    ASSERT_TRUE(UnixLink(target_.Path() + L"anna@PC1.json", links.paths[0]));
+    ASSERT_TRUE(UnixLink(outside.Path() + L"bert@PC2.json", links.paths[1]));
+
+    const ToolRun json = Report(target_.Path(), {L"--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.errors;
+    const auto overview = nlohmann::json::parse(json.output);
+    ASSERT_EQ(overview["pairs"].size(), 1u) << json.output;
+    EXPECT_EQ(overview["pairs"][0]["file"], "anna@PC1.json");
+    EXPECT_EQ(overview["pairs"][0]["state"], "aktuell");
 }
 
 TEST_F(ReportE2eTest, AMissingReportFolderFailsWithOne) {

@@ -88,7 +88,8 @@ TEST_F(RolloutTest, AUserWhoMayOnlyReadTheShareConnectsToWhatTheAdministratorPub
                       "\"publishedInstallerVersion\":null,\"installerSigner\":null,"
                       "\"publishedInstallerSignature\":" +
                       (options.size() == 2 ? "\"unsigned\"" : "null") +
-                      ",\"folderWritableByUsers\":false,\"localUpdateFolderValid\":true}\r\n");
+                      ",\"folderWritableByUsers\":false,\"publishedInstallerUnreadable\":null,"
+                      "\"localUpdateFolderValid\":true}\r\n");
     }
 
     const ToolRun again = Connect(folder.Path());

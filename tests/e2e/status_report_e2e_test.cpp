@@ -10,6 +10,7 @@
 
 #include "e2e/shares.h"
 #include "e2e/tool_scenario.h"
+#include "e2e/unix_side.h"
 #include "platform/error.h"
 #include "platform/unique_handle_win.h"
 
@@ -82,43 +83,6 @@ std::string UtcNow() {
     std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", now.wYear, now.wMonth,
                   now.wDay, now.wHour, now.wMinute, now.wSecond);
     return text;
-}
-
-// The path of a Windows path on the Linux side, as Wine maps it.
-std::wstring UnixPath(const std::wstring& path) {
-    using Convert = char*(CDECL*)(const wchar_t*);
-    // Through void*: the export's own type is not FARPROC's.
-    const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (convert == nullptr) return std::wstring();
-    char* unix = convert(path.c_str());
-    if (unix == nullptr) return std::wstring();
-    std::wstring wide;
-    for (const char* character = unix; *character != '\0'; ++character) {
-        wide.push_back(static_cast<unsigned char>(*character));
-    }
-    HeapFree(GetProcessHeap(), 0, unix);
-    return wide;
-}
-
-// Makes `link` a symbolic link to `target` with the Linux side's ln, and waits until it is
-// there (Wine gives no handle to wait on for a Linux process).
-bool UnixLink(const std::wstring& target, const std::wstring& link) {
-    std::wstring commandLine = L"/bin/ln -s " + UnixPath(target) + L" " + UnixPath(link);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION information{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &information)) {
-        return false;
-    }
-    CloseHandle(information.hProcess);
-    CloseHandle(information.hThread);
-    for (int attempt = 0; attempt < 400; ++attempt) {
-        if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-        Sleep(50);
-    }
-    return false;
 }
 
 class StatusReportTest : public ToolScenario {

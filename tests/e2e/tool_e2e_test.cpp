@@ -29,7 +29,7 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
         "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
         "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null,"
-        "\"localUpdateFolderValid\":null}\r\n");
+        "\"publishedInstallerUnreadable\":null,\"localUpdateFolderValid\":null}\r\n");
 
     const ToolRun setup = Setup(TypedTarget());
     EXPECT_EQ(setup.exitCode, 0);
@@ -64,7 +64,7 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
             "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
             "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
             "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":false,"
-            "\"localUpdateFolderValid\":true}\r\n");
+            "\"publishedInstallerUnreadable\":null,\"localUpdateFolderValid\":true}\r\n");
 
     const ToolRun reset = Reset();
     EXPECT_EQ(reset.exitCode, 0);
@@ -79,7 +79,7 @@ TEST_F(ToolTest, StatusSetupStatusResetStatus) {
         "\"configFileUnreadable\":null,\"lockFileProblem\":null,\"temporaryFilesKept\":null,"
         "\"installerVersion\":null,\"publishedInstallerVersion\":null,\"installerSigner\":null,"
         "\"publishedInstallerSignature\":null,\"folderWritableByUsers\":null,"
-        "\"localUpdateFolderValid\":null}\r\n");
+        "\"publishedInstallerUnreadable\":null,\"localUpdateFolderValid\":null}\r\n");
 }
 
 TEST_F(ToolTest, ExtractCopiesTheInstallerOnly) {
@@ -198,6 +198,25 @@ TEST_F(ToolTest, IfChangedLeavesACurrentFolderAloneAndPublishesANewBuild) {
         }
     }
     EXPECT_EQ(FolderFacts(target_.Path()), published) << "no file written, moved or touched";
+
+    // A byte changed in place, with the size and the last-write time kept: judged by content,
+    // the folder is repaired.
+    {
+        const std::wstring path = target_.Path() + kInstallerName;
+        const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        FILETIME lastWrite{};
+        ASSERT_TRUE(GetFileTime(file.get(), nullptr, nullptr, &lastWrite));
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file.get(), "N", 1, &written, nullptr));
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &lastWrite));
+    }
+    ASSERT_EQ(FolderFacts(target_.Path()), published) << "size and time as before";
+    const ToolRun repaired = Setup(target_.Path(), {L"--if-changed"});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.errors;
+    EXPECT_NE(repaired.output.find("erfolgreich festgelegt"), std::string::npos) << repaired.output;
+    EXPECT_EQ(target_.Read(kInstallerName), kInstallerBytes);
 
     program_.Write(kInstallerName, "MZ demo installer, build 2");
     const ToolRun newBuild = Setup(target_.Path(), {L"--if-changed"});

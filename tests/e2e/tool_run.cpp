@@ -26,14 +26,14 @@ std::wstring Quoted(const std::wstring& argument) {
     return quoted + L"\"";
 }
 
-std::string Drain(HANDLE pipe) {
-    std::string bytes;
+// Reads the pipe until its writer is gone, adding each piece to `bytes` as it comes.
+void Drain(HANDLE pipe, std::string& bytes, std::mutex& guard) {
     char buffer[4096];
     DWORD count = 0;
     while (ReadFile(pipe, buffer, sizeof(buffer), &count, nullptr) && count > 0) {
+        const std::lock_guard<std::mutex> lock(guard);
         bytes.append(buffer, count);
     }
-    return bytes;
 }
 
 }  // namespace
@@ -66,8 +66,8 @@ RunningTool::RunningTool(const std::wstring& exe, const std::vector<std::wstring
     // Only the child writes into the pipes now, so reading ends when it has ended.
     outputWrite.reset();
     errorWrite.reset();
-    outputReader_ = std::thread([this] { output_ = Drain(outputRead_.get()); });
-    errorReader_ = std::thread([this] { errors_ = Drain(errorRead_.get()); });
+    outputReader_ = std::thread([this] { Drain(outputRead_.get(), output_, streams_); });
+    errorReader_ = std::thread([this] { Drain(errorRead_.get(), errors_, streams_); });
 }
 
 RunningTool::~RunningTool() {
@@ -76,6 +76,11 @@ RunningTool::~RunningTool() {
     }
     if (outputReader_.joinable()) outputReader_.join();
     if (errorReader_.joinable()) errorReader_.join();
+}
+
+std::string RunningTool::ErrorsSoFar() {
+    const std::lock_guard<std::mutex> lock(streams_);
+    return errors_;
 }
 
 ToolRun RunningTool::Finish() {

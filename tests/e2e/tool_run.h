@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,8 @@ class RunningTool {
     bool Started() const { return static_cast<bool>(child_.process); }
     DWORD ProcessId() const { return child_.processId; }
     HANDLE Process() const { return child_.process.get(); }
+    // What the run wrote to standard error so far, while it goes on.
+    std::string ErrorsSoFar();
     // Waits for the end and returns the exit code and both streams.
     ToolRun Finish();
 
@@ -42,6 +45,7 @@ class RunningTool {
     ChildProcess child_;
     UniqueHandle outputRead_;
     UniqueHandle errorRead_;
+    std::mutex streams_;  // guards both texts while the readers fill them
     std::string output_;
     std::string errors_;
     std::thread outputReader_;

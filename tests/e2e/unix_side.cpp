@@ -42,4 +42,9 @@ bool RunUnix(const std::wstring& program, const std::vector<std::wstring>& argum
     return false;
 }
 
+bool UnixLink(const std::wstring& target, const std::wstring& link) {
+    return RunUnix(L"\\bin\\ln", {L"-s", UnixPath(target), UnixPath(link)},
+                   [&] { return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
 }  // namespace tarnwick::e2e

@@ -16,4 +16,8 @@ std::wstring UnixPath(const std::wstring& path);
 bool RunUnix(const std::wstring& program, const std::vector<std::wstring>& arguments,
              const std::function<bool()>& done);
 
+// Makes `link` a symbolic link to `target` with the Linux side's ln, as `ln -s` makes one
+// (Wine shows a link to a file as a plain file); true when it stands there in time.
+bool UnixLink(const std::wstring& target, const std::wstring& link);
+
 }  // namespace tarnwick::e2e

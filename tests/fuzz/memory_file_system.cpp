@@ -54,11 +54,17 @@ Result<std::unique_ptr<OutputFile>> MemoryFileSystem::CreateTransientFile(
     return std::unique_ptr<OutputFile>(new DiscardingOutput());
 }
 
-Status MemoryFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target,
+Status MemoryFileSystem::CopyWholeFile(InputFile& source, const std::wstring& target,
                                        const CopyProgress&) {
-    const auto file = files.find(source);
-    if (file == files.end()) return SystemError(win32_error::kFileNotFound);
-    files[target] = file->second;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        auto count = source.Read(buffer, sizeof buffer);
+        if (!count.ok()) return count.error();
+        if (count.value() == 0) break;
+        bytes.append(buffer, count.value());
+    }
+    files[target] = std::move(bytes);
     return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 // Fuzzes the judgement that connect makes of a published configuration file against a plain
 // reference of its rules: Tarnwick's lines (ending at CR or CR LF), the lines of a reader
-// that ends them at LF alone, the addresses in each and where they lead, the installer
-// entries, and the first thing that refuses the file. The first byte picks the code page
-// (0x80), reads of a few bytes (0x40, so that lines straddle the reads) and a long file
+// that ends them at LF alone, NUL bytes, the addresses in each and where they lead, the
+// installer entries, and the first thing that refuses the file. The first byte picks the code
+// page (0x80), reads of a few bytes (0x40, so that lines straddle the reads) and a long file
 // (0x20: the input's last bytes repeated to 256 KiB, so that a scan that is slower
 // than linear runs into the time bound; the reference, quadratic itself, is then left out);
 // its low four bits say how many bytes a read gives and how many are repeated. The rest is
@@ -148,6 +148,10 @@ PublishedConfig Reference(fuzz::MemoryFileSystem& files, const std::string& file
         const std::size_t firstLine = lines + 1;
         for (const std::string& line : parts) {
             ++lines;
+            if (line.find('\0') != std::string::npos) {
+                config.ambiguity = Ambiguity{AmbiguityKind::kNulByte, lines, 0, {}};
+                return config;
+            }
             if (ReferenceMayBeEntry(line)) {
                 if (entryLine != 0) {
                     config.ambiguity =

@@ -17,6 +17,13 @@ class FaultyInputFile final : public InputFile {
         return inner_->Read(buffer, capacity);
     }
 
+    Result<FileFacts> Facts() override {
+        if (auto failure = files_.Enter(Operation::kInspect)) return *failure;
+        return inner_->Facts();
+    }
+
+    InputFile& Opened() override { return inner_->Opened(); }
+
   private:
     FaultyFileSystem& files_;
     std::unique_ptr<InputFile> inner_;
@@ -129,10 +136,10 @@ Result<std::unique_ptr<OutputFile>> FaultyFileSystem::CreateTransientFile(
         new FaultyOutputFile(*this, std::move(file.value()), openFiles_));
 }
 
-Status FaultyFileSystem::CopyWholeFile(const std::wstring& source, const std::wstring& target,
+Status FaultyFileSystem::CopyWholeFile(InputFile& source, const std::wstring& target,
                                        const CopyProgress& progress) {
     if (auto failure = Enter(Operation::kCopy)) return failure;
-    return inner_.CopyWholeFile(source, target, progress);
+    return inner_.CopyWholeFile(source.Opened(), target, progress);
 }
 
 Status FaultyFileSystem::HeldOpen(const std::wstring& path) {

@@ -73,7 +73,7 @@ class FaultyFileSystem final : public FileSystem {
     Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override;
     Result<std::unique_ptr<OutputFile>> CreateNewFile(const std::wstring& path) override;
     Result<std::unique_ptr<OutputFile>> CreateTransientFile(const std::wstring& path) override;
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+    Status CopyWholeFile(InputFile& source, const std::wstring& target,
                          const CopyProgress& progress) override;
     Status MoveIntoPlace(const std::wstring& complete, const std::wstring& final) override;
     Status CarryOverAccess(const std::wstring& complete, const std::wstring& final) override;

@@ -64,7 +64,7 @@ class GatedFileSystem final : public FileSystem {
     Result<std::unique_ptr<InputFile>> OpenForCopying(const std::wstring& path) override {
         return inner_->OpenForCopying(path);
     }
-    Status CopyWholeFile(const std::wstring& source, const std::wstring& target,
+    Status CopyWholeFile(InputFile& source, const std::wstring& target,
                          const CopyProgress& progress) override {
         bool goOn = true;
         {

@@ -22,6 +22,9 @@ class MemoryInputFile final : public InputFile {
         return count;
     }
 
+    // The size alone: a file in memory has no time of its own.
+    Result<FileFacts> Facts() override { return FileFacts{EntryKind::kFile, bytes_.size(), 0}; }
+
   private:
     std::string bytes_;
     std::size_t piece_;

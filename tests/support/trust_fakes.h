@@ -2,7 +2,9 @@
 // what each installer's signature check gives, the folder's DACL, the events reported.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,23 +22,35 @@ struct InstallerFacts {
     std::optional<std::wstring> version;
 };
 
+// Answers by the path the file was opened from; may be asked from a second thread while the
+// test's thread waits for the run.
 class FakeInstallerExaminer final : public InstallerExaminer {
   public:
-    std::optional<std::wstring> FileVersion(const std::wstring& path) override {
+    std::optional<std::wstring> FileVersion(const std::wstring& path, InputFile&) override {
+        if (onFileVersion) onFileVersion(path);
         return FactsOf(path).version;
     }
-    std::uint32_t VerifySignature(const std::wstring& path) override {
-        verified.push_back(path);
+    std::uint32_t VerifySignature(const std::wstring& path, InputFile&) override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            verified.push_back(path);
+        }
+        if (onVerify) onVerify(path);
         return FactsOf(path).trustResult;
     }
-    std::optional<std::wstring> SignerSubject(const std::wstring& path) override {
+    std::optional<std::wstring> SignerSubject(const std::wstring& path, InputFile&) override {
         return FactsOf(path).signer;
     }
 
     std::map<std::wstring, InstallerFacts> installers;  // by path; others are unsigned
     std::vector<std::wstring> verified;                 // in the order they were verified
+    // Called during each check, on the checking thread: a test holds a check here.
+    std::function<void(const std::wstring&)> onVerify;
+    // Called as each file's version is read: a test moves another build under its name here.
+    std::function<void(const std::wstring&)> onFileVersion;
 
   private:
+    std::mutex mutex_;
     InstallerFacts FactsOf(const std::wstring& path) const {
         auto found = installers.find(path);
         return found == installers.end() ? InstallerFacts{} : found->second;

@@ -1,130 +1,153 @@
-// Whether a file's headers point to a certificate table: images of both kinds with and
-// without one, entries that are half filled in, and files that are no image or are cut short.
-#include "platform/certificate_table.h"
-
+// Where an image keeps its signature, judged from its headers, and the verdict built on it:
+// files that are no image are unsigned without asking the system, and a certificate table that
+// is there but not where a signature of this file would be is a damaged signature.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
-#include <vector>
+#include <string>
 
+#include "platform/certificate_table.h"
+#include "platform/installer_examiner.h"
 #include "support/case_name.h"
 
 namespace tarnwick {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+constexpr std::size_t kPe = 0x40;
+constexpr std::size_t kDirectories = kPe + 24 + 112;  // PE32+
+constexpr std::size_t kHeadersEnd = kPe + 24 + 240;
 
-void Put16(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    bytes[at] = static_cast<unsigned char>(value);
-    bytes[at + 1] = static_cast<unsigned char>(value >> 8);
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    const char little[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
+                            static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
+    bytes.replace(at, sizeof little, little, sizeof little);
 }
 
-void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    Put16(bytes, at, value & 0xFFFF);
-    Put16(bytes, at + 2, value >> 16);
-}
-
-constexpr std::size_t kPe = 0x80;
-constexpr std::size_t kOptional = kPe + 24;
-
-// Where the data directories of an image of that kind begin, and its security entry.
-std::size_t Directories(bool pe32Plus) { return kOptional + (pe32Plus ? 112 : 96); }
-std::size_t SecurityEntry(bool pe32Plus) { return Directories(pe32Plus) + 8 * 4; }
-
-// A PE image with its 16 data directories, all empty, as a linker writes one unsigned.
-Bytes Image(bool pe32Plus) {
-    const std::size_t optionalSize = pe32Plus ? 240 : 224;
-    Bytes bytes(kOptional + optionalSize + 0x100);
+// A PE32+ image of `body` bytes after its headers, with a certificate table of one entry of
+// `entry` bytes at its end where `entry` is not 0.
+std::string Image(std::size_t body, std::uint32_t entry) {
+    std::string bytes(kHeadersEnd + body, '\0');
     bytes[0] = 'M';
     bytes[1] = 'Z';
     Put32(bytes, 0x3C, kPe);
-    Put32(bytes, kPe, 0x00004550);
-    Put16(bytes, kPe + 4, pe32Plus ? 0x8664 : 0x14C);
-    Put16(bytes, kPe + 20, static_cast<std::uint32_t>(optionalSize));
-    Put16(bytes, kOptional, pe32Plus ? 0x20B : 0x10B);
-    Put32(bytes, Directories(pe32Plus) - 4, 16);
+    std::memcpy(&bytes[kPe], "PE\0\0", 4);
+    bytes[kPe + 20] = static_cast<char>(240);  // size of the optional header
+    bytes[kPe + 24] = 0x0B;                    // PE32+
+    bytes[kPe + 25] = 0x02;
+    Put32(bytes, kDirectories - 4, 16);
+    if (entry != 0) {
+        const std::uint32_t padded = (entry + 7) / 8 * 8;
+        const std::size_t start = bytes.size();
+        bytes.resize(start + padded, '\0');
+        Put32(bytes, start, entry);
+        bytes[start + 4] = 0x00;
+        bytes[start + 5] = 0x02;  // revision 2.0
+        bytes[start + 6] = 0x02;  // PKCS #7 signed data
+        Put32(bytes, kDirectories + 32, static_cast<std::uint32_t>(start));
+        Put32(bytes, kDirectories + 36, padded);
+    }
     return bytes;
 }
 
-CertificateTable TableOf(const Bytes& bytes) {
-    return FindCertificateTable([&bytes](std::uint64_t offset, void* buffer, std::size_t size) {
-        if (offset > bytes.size() || size > bytes.size() - offset) return false;
-        std::memcpy(buffer, bytes.data() + offset, size);
-        return true;
-    });
+std::string Changed(std::string bytes, std::size_t at, std::uint32_t value) {
+    Put32(bytes, at, value);
+    return bytes;
 }
 
 struct TableCase {
     const char* name;
-    std::function<void(Bytes&, bool pe32Plus)> change;
-    CertificateTable table;
+    std::string bytes;
+    CertificateTable expected;
+    std::uint64_t claimedSize = 0;  // the file's size where it is not that of `bytes` (sparse)
 };
 
 class CertificateTableTest : public ::testing::TestWithParam<TableCase> {};
 
-TEST_P(CertificateTableTest, ReadsTheSecurityEntryOfBothKindsOfImage) {
-    for (const bool pe32Plus : {true, false}) {
-        Bytes bytes = Image(pe32Plus);
-        GetParam().change(bytes, pe32Plus);
-        EXPECT_EQ(TableOf(bytes), GetParam().table) << (pe32Plus ? "PE32+" : "PE32");
-    }
+TEST_P(CertificateTableTest, IsJudgedFromTheHeaders) {
+    const TableCase& test = GetParam();
+    const std::uint64_t size = test.claimedSize != 0 ? test.claimedSize : test.bytes.size();
+    std::uint64_t furthest = 0;
+    const ReadAt readAt = [&](std::uint64_t offset, void* buffer, std::size_t count) {
+        // Beyond the bytes given, a sparse file holds zeros.
+        furthest = std::max(furthest, offset + count);
+        if (offset + count > size) return false;
+        std::memset(buffer, 0, count);
+        if (offset < test.bytes.size()) {
+            std::memcpy(buffer, test.bytes.data() + offset,
+                        std::min<std::uint64_t>(count, test.bytes.size() - offset));
+        }
+        return true;
+    };
+    EXPECT_EQ(FindCertificateTable(readAt, size), test.expected);
+    EXPECT_LE(furthest, 64u * 1024) << "only the headers and the table's entries are read";
 }
 
+const std::string kSigned = Image(0x400, 0x5A3);
+
 INSTANTIATE_TEST_SUITE_P(
-    Images, CertificateTableTest,
+    Files, CertificateTableTest,
     ::testing::Values(
-        TableCase{"Unsigned", [](Bytes&, bool) {}, CertificateTable::kAbsent},
-        TableCase{"Signed",
-                  [](Bytes& bytes, bool pe32Plus) {
-                      Put32(bytes, SecurityEntry(pe32Plus), 0x2000);
-                      Put32(bytes, SecurityEntry(pe32Plus) + 4, 0x600);
-                  },
-                  CertificateTable::kPresent},
-        // Half an entry is for the system to judge, never taken for no signature.
-        TableCase{
-            "OffsetWithoutSize",
-            [](Bytes& bytes, bool pe32Plus) { Put32(bytes, SecurityEntry(pe32Plus), 0x2000); },
-            CertificateTable::kPresent},
-        TableCase{
-            "SizeWithoutOffset",
-            [](Bytes& bytes, bool pe32Plus) { Put32(bytes, SecurityEntry(pe32Plus) + 4, 0x600); },
-            CertificateTable::kPresent},
-        // The system reads no entry beyond the count of directories, nor beyond the
-        // optional header.
-        TableCase{"FourDirectories",
-                  [](Bytes& bytes, bool pe32Plus) {
-                      Put32(bytes, Directories(pe32Plus) - 4, 4);
-                      Put32(bytes, SecurityEntry(pe32Plus), 0x2000);
-                      Put32(bytes, SecurityEntry(pe32Plus) + 4, 0x600);
-                  },
+        TableCase{"Empty", "", CertificateTable::kNotAnImage},
+        TableCase{"OneByte", "M", CertificateTable::kNotAnImage},
+        TableCase{"TwoBytes", "MZ", CertificateTable::kNotAnImage},
+        TableCase{"ThreeBytes", "MZ\x90", CertificateTable::kNotAnImage},
+        TableCase{"Text", std::string(4096, 'a'), CertificateTable::kNotAnImage},
+        TableCase{"MzWithoutPe", Changed(Image(0x400, 0), kPe, 0x12345678),
+                  CertificateTable::kNotAnImage},
+        TableCase{"PeBeyondTheEnd", Changed(Image(0x400, 0), 0x3C, 0x7FFFFFF0),
+                  CertificateTable::kNotAnImage},
+        TableCase{"Unsigned", Image(0x400, 0), CertificateTable::kAbsent},
+        TableCase{"FewDirectories", Changed(kSigned, kDirectories - 4, 4),
                   CertificateTable::kAbsent},
-        TableCase{"OptionalHeaderEndsBeforeTheEntry",
-                  [](Bytes& bytes, bool pe32Plus) {
-                      Put16(bytes, kPe + 20,
-                            static_cast<std::uint32_t>(SecurityEntry(pe32Plus) - kOptional));
-                      Put32(bytes, SecurityEntry(pe32Plus), 0x2000);
-                      Put32(bytes, SecurityEntry(pe32Plus) + 4, 0x600);
-                  },
-                  CertificateTable::kAbsent},
-        TableCase{"Empty", [](Bytes& bytes, bool) { bytes.clear(); }, CertificateTable::kNoImage},
-        TableCase{"ThreeBytes", [](Bytes& bytes, bool) { bytes.resize(3); },
-                  CertificateTable::kNoImage},
-        TableCase{"OnlyTheDosHeader", [](Bytes& bytes, bool) { bytes.resize(64); },
-                  CertificateTable::kNoImage},
-        TableCase{"CutInsideTheDirectories",
-                  [](Bytes& bytes, bool pe32Plus) { bytes.resize(SecurityEntry(pe32Plus) + 4); },
-                  CertificateTable::kNoImage},
-        TableCase{"NoMz", [](Bytes& bytes, bool) { bytes[1] = 'X'; }, CertificateTable::kNoImage},
-        TableCase{"PeHeaderOutsideTheFile",
-                  [](Bytes& bytes, bool) { Put32(bytes, 0x3C, 0xFFFFFFF0); },
-                  CertificateTable::kNoImage},
-        TableCase{"NoPeSignature", [](Bytes& bytes, bool) { bytes[kPe + 1] = 'X'; },
-                  CertificateTable::kNoImage},
-        TableCase{"UnknownOptionalHeader",
-                  [](Bytes& bytes, bool) { Put16(bytes, kOptional, 0x107); },
-                  CertificateTable::kNoImage}),
+        TableCase{"Signed", kSigned, CertificateTable::kAtEnd},
+        TableCase{"BytesAppendedAfterSigning", kSigned + std::string(16, 'x'),
+                  CertificateTable::kMisplaced},
+        TableCase{"TableSizeGrownOverAppendedBytes",
+                  Changed(kSigned + std::string(16, 'x'), kDirectories + 36, 0x5A8 + 16),
+                  CertificateTable::kMisplaced},
+        TableCase{"TableSizeShrunk", Changed(kSigned, kDirectories + 36, 0x100),
+                  CertificateTable::kMisplaced},
+        TableCase{"TableSizeBeyondTheEnd", Changed(kSigned, kDirectories + 36, 0x7FFFFFFF),
+                  CertificateTable::kMisplaced},
+        TableCase{"TableInsideTheHeaders", Changed(kSigned, kDirectories + 32, 8),
+                  CertificateTable::kMisplaced},
+        TableCase{"PaddedTo8GiBAfterSigning", kSigned, CertificateTable::kMisplaced, 8ull << 30}),
     testing::CaseName());
+
+TEST(JudgeSignatureTest, AsksTheSystemOnlyForATableWhereASignatureBelongs) {
+    struct Case {
+        CertificateTable table;
+        std::uint32_t system;
+        std::uint32_t expected;
+        bool asked;
+    };
+    const Case cases[] = {
+        {CertificateTable::kNotAnImage, 0, trust_result::kSubjectFormUnknown, false},
+        {CertificateTable::kAbsent, 0, trust_result::kNoSignature, false},
+        {CertificateTable::kMisplaced, 0, trust_result::kMalformedSignature, false},
+        {CertificateTable::kAtEnd, trust_result::kVerified, trust_result::kVerified, true},
+        {CertificateTable::kAtEnd, trust_result::kBadDigest, trust_result::kBadDigest, true},
+        {CertificateTable::kAtEnd, trust_result::kUntrustedRoot, trust_result::kUntrustedRoot,
+         true},
+        // The system cannot read a table that is there: damaged, never unsigned.
+        {CertificateTable::kAtEnd, trust_result::kNoSignature, trust_result::kMalformedSignature,
+         true},
+        {CertificateTable::kAtEnd, trust_result::kSubjectFormUnknown,
+         trust_result::kMalformedSignature, true},
+        {CertificateTable::kAtEnd, trust_result::kProviderUnknown,
+         trust_result::kMalformedSignature, true},
+    };
+    for (const Case& test : cases) {
+        bool asked = false;
+        EXPECT_EQ(JudgeSignature(test.table,
+                                 [&] {
+                                     asked = true;
+                                     return test.system;
+                                 }),
+                  test.expected);
+        EXPECT_EQ(asked, test.asked);
+    }
+}
 
 }  // namespace
 }  // namespace tarnwick

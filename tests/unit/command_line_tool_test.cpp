@@ -286,7 +286,8 @@ TEST_F(ToolTest, StatusReportsSettingsAndFolderContents) {
                   L"\"installerVersion\":null,"
                   L"\"publishedInstallerVersion\":null,\"installerSigner\":null,"
                   L"\"publishedInstallerSignature\":null,"
-                  L"\"folderWritableByUsers\":false,\"localUpdateFolderValid\":true}\r\n");
+                  L"\"folderWritableByUsers\":false,\"publishedInstallerUnreadable\":null,"
+                  L"\"localUpdateFolderValid\":true}\r\n");
     output_ = StringSink();
     target.Write(L"s.exe", "installer");
     EXPECT_EQ(Run({L"status", L"A", L"B"}), kToolSucceeded);
@@ -312,7 +313,8 @@ TEST_F(ToolTest, StatusOfAnUninstalledApplication) {
         L"\"configCurrent\":null,\"configFileUnreadable\":null,\"lockFileProblem\":null,"
         L"\"temporaryFilesKept\":null,\"installerVersion\":null,\"publishedInstallerVersion\":null,"
         L"\"installerSigner\":null,\"publishedInstallerSignature\":null,"
-        L"\"folderWritableByUsers\":null,\"localUpdateFolderValid\":null}\r\n");
+        L"\"folderWritableByUsers\":null,\"publishedInstallerUnreadable\":null,"
+        L"\"localUpdateFolderValid\":null}\r\n");
 }
 
 // A relative folder is taken from the current folder, as command-line programs take it,

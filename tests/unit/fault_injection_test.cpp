@@ -14,6 +14,7 @@
 #include "support/faulty_file_system.h"
 #include "support/replace_all.h"
 #include "support/temp_folder.h"
+#include "support/trust_fakes.h"
 
 namespace tarnwick {
 namespace {
@@ -74,8 +75,10 @@ class FaultRun {
         store.values = earlierSettings_;
         FaultySettingsStore settings(store, files);
         RunResult run;
-        const CommandContext context{files,          settings, kWindows1252, program_.Path(),
-                                     target_.Path(), kConfig,  kUrl};
+        CommandContext context{files,          settings, kWindows1252, program_.Path(),
+                               target_.Path(), kConfig,  kUrl};
+        // The system's examiner checks only files the system's file layer opened itself.
+        context.installers = std::make_shared<testing::FakeInstallerExaminer>();
         try {
             run.outcome = command(context);
         } catch (const UnexpectedError& failure) {
@@ -150,11 +153,15 @@ TEST(FaultInjectionTest, SetUpSurvivesAFailureOfEveryOperation) {
     const RunResult clean = FaultRun().Execute(SetUpLocalServer, 0);
     ASSERT_TRUE(clean.outcome.succeeded);
     // Both files are staged before either is moved: the configuration file's writing, its
-    // taking on the earlier file's access rules and its move are its stage; the installer's
-    // temporary file (the second file created) begins the installer's stage.
+    // taking on the earlier file's access rules and its move are its stage; the opening of the
+    // installer, the last file opened before its temporary file (the second file created),
+    // begins the installer's stage.
     const int configAccess = FirstIndexOf(clean.history, Operation::kAccess);
     const int configMoved = FirstIndexOf(clean.history, Operation::kMove);
-    const int installerStaged = NthIndexOf(clean.history, Operation::kCreate, 2);
+    int installerStaged = NthIndexOf(clean.history, Operation::kCreate, 2);
+    while (installerStaged > 1 && clean.history[installerStaged - 1] != Operation::kOpen) {
+        --installerStaged;
+    }
     const int firstSettingsWrite = FirstIndexOf(clean.history, Operation::kSettingsWrite);
     ASSERT_GT(configAccess, installerStaged);
     ASSERT_GT(configMoved, configAccess);

@@ -88,7 +88,9 @@ TEST(Win32FileSystemTest, CopyReportsProgressKeepsTheTimeAndStopsWhenTold) {
 
     std::vector<std::uint64_t> reported;
     std::uint64_t reportedTotal = 0;
-    ASSERT_FALSE(files->CopyWholeFile(source, folder.Path() + L"copy.exe",
+    auto opened = files->OpenForCopying(source);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_FALSE(files->CopyWholeFile(*opened.value(), folder.Path() + L"copy.exe",
                                       [&](std::uint64_t copied, std::uint64_t total) {
                                           reported.push_back(copied);
                                           reportedTotal = total;
@@ -104,8 +106,10 @@ TEST(Win32FileSystemTest, CopyReportsProgressKeepsTheTimeAndStopsWhenTold) {
     EXPECT_EQ(copy.ftLastWriteTime.dwLowDateTime, lastWrite.dwLowDateTime);
     EXPECT_EQ(copy.ftLastWriteTime.dwHighDateTime, lastWrite.dwHighDateTime);
 
+    auto reopened = files->OpenForCopying(source);
+    ASSERT_TRUE(reopened.ok());
     auto stopped = files->CopyWholeFile(
-        source, folder.Path() + L"stopped.exe",
+        *reopened.value(), folder.Path() + L"stopped.exe",
         [](std::uint64_t copied, std::uint64_t) { return copied < 2 * 1024 * 1024; });
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->code, own_error::kCancelled);
@@ -152,7 +156,11 @@ TEST(Win32FileSystemTest, EveryOperationWorksInALongFolder) {
         EXPECT_FALSE(written.value()->Close());
         EXPECT_FALSE(files->CheckOwnFile(folder + L"a.tmp", OwnFileUse::kRemoval));
         EXPECT_FALSE(files->MoveIntoPlace(folder + L"a.tmp", folder + L"final.ini"));
-        EXPECT_FALSE(files->CopyWholeFile(folder + L"final.ini", folder + L"b.tmp", {}));
+        {
+            auto source = files->OpenForCopying(folder + L"final.ini");
+            ASSERT_TRUE(source.ok()) << source.error().description;
+            EXPECT_FALSE(files->CopyWholeFile(*source.value(), folder + L"b.tmp", {}));
+        }
         EXPECT_FALSE(files->MoveIntoPlace(folder + L"b.tmp", folder + L"final.ini"));
         auto facts = files->FactsOf(folder + L"final.ini");
         ASSERT_TRUE(facts.ok());

@@ -7,6 +7,7 @@
 #include "platform/folder_access.h"
 #include "server/installer_trust.h"
 #include "support/case_name.h"
+#include "support/memory_file.h"
 #include "support/temp_folder.h"
 #include "support/trust_fakes.h"
 
@@ -22,22 +23,48 @@ constexpr std::uint32_t kExpired = 0x800B0101;        // CERT_E_EXPIRED
 constexpr std::uint32_t kRevoked = 0x80092010;        // CRYPT_E_REVOKED
 constexpr std::uint32_t kExplicitDistrust = 0x800B0111;
 
-TEST(SignatureVerdictTest, OnlyAMissingSignatureIsUnsignedAndEveryOtherFailureInvalid) {
+TEST(SignatureVerdictTest, AMissingSignatureIsUnsignedAnUntrustedChainUntrustedTheRestInvalid) {
     const std::pair<std::uint32_t, SignatureVerdict> cases[] = {
         {trust_result::kVerified, SignatureVerdict::kVerified},
         {trust_result::kNoSignature, SignatureVerdict::kUnsigned},
         {trust_result::kSubjectFormUnknown, SignatureVerdict::kUnsigned},
         {trust_result::kProviderUnknown, SignatureVerdict::kUnsigned},
         {kBadDigest, SignatureVerdict::kInvalid},
-        {kUntrustedRoot, SignatureVerdict::kInvalid},
+        {trust_result::kMalformedSignature, SignatureVerdict::kInvalid},
+        {kUntrustedRoot, SignatureVerdict::kUntrusted},
+        {trust_result::kChaining, SignatureVerdict::kUntrusted},
+        {kExplicitDistrust, SignatureVerdict::kUntrusted},
         {kExpired, SignatureVerdict::kInvalid},
         {kRevoked, SignatureVerdict::kInvalid},
-        {kExplicitDistrust, SignatureVerdict::kInvalid},
         {win32_error::kFileNotFound, SignatureVerdict::kInvalid},
     };
     for (const auto& [result, verdict] : cases) {
         EXPECT_EQ(VerdictOf(result), verdict) << std::hex << result;
+        EXPECT_EQ(MayPublish(verdict),
+                  verdict == SignatureVerdict::kVerified || verdict == SignatureVerdict::kUnsigned);
     }
+}
+
+// Every result is explained with its code in hexadecimal, in words of our own where an
+// administrator meets it, never as a decimal number.
+TEST(TrustResultTextTest, NamesTheCodeInHexadecimal) {
+    const std::pair<std::uint32_t, std::wstring> cases[] = {
+        {kBadDigest, L"Die Datei wurde nach dem Signieren verändert (0x80096010)"},
+        {trust_result::kNoSignature, L"Die Datei trägt keine Signatur (0x800B0100)"},
+        {trust_result::kMalformedSignature,
+         L"Die Signatur ist beschädigt oder deckt nicht die ganze Datei (etwa weil nach dem "
+         L"Signieren Daten angehängt wurden) (0x80096011)"},
+        {kUntrustedRoot,
+         L"Das Zertifikat des Herausgebers führt zu keinem Stammzertifikat, dem dieser Computer "
+         L"vertraut (0x800B0109)"},
+        {kExpired,
+         L"Das Zertifikat des Herausgebers ist abgelaufen oder noch nicht gültig (0x800B0101)"},
+        {kRevoked, L"Das Zertifikat des Herausgebers wurde widerrufen (0x80092010)"},
+    };
+    for (const auto& [result, text] : cases) EXPECT_EQ(TrustResultText(result), text);
+    const std::wstring unknown = TrustResultText(0x8009FFFF);
+    EXPECT_EQ(unknown.substr(unknown.size() - 13), L" (0x8009FFFF)");
+    EXPECT_EQ(unknown.find(std::to_wstring(0x8009FFFFu)), std::wstring::npos);
 }
 
 struct PublishedCase {
@@ -54,8 +81,9 @@ TEST_P(PublishedSignatureTest, ComparesTheSubjectOfAVerifiedSignatureOnly) {
     const PublishedCase& test = GetParam();
     FakeInstallerExaminer examiner;
     examiner.installers[L"C:\\Pub\\s.exe"] = {test.trustResult, test.publishedSigner, {}};
+    testing::MemoryInputFile file("MZ");
     const PublishedSignatureCheck check =
-        CheckPublishedSignature(examiner, L"C:\\Pub\\s.exe", test.referenceSigner);
+        CheckPublishedSignature(examiner, L"C:\\Pub\\s.exe", file, test.referenceSigner);
     EXPECT_EQ(check.signature, test.expected);
     EXPECT_EQ(check.trustResult, test.trustResult);
     EXPECT_EQ(examiner.verified, std::vector<std::wstring>{L"C:\\Pub\\s.exe"});
@@ -76,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         PublishedCase{"AlteredWithTheMakersSubject", kBadDigest, kMaker, kMaker,
                       PublishedSignature::kInvalid},
         PublishedCase{"UntrustedChain", kUntrustedRoot, kMaker, kMaker,
-                      PublishedSignature::kInvalid},
+                      PublishedSignature::kUntrusted},
         PublishedCase{"Expired", kExpired, kMaker, kMaker, PublishedSignature::kInvalid},
         PublishedCase{"Revoked", kRevoked, kMaker, kMaker, PublishedSignature::kInvalid},
         PublishedCase{"NoSignature", trust_result::kNoSignature, std::nullopt, kMaker,

@@ -13,6 +13,7 @@
 #include "support/faulty_file_system.h"
 #include "support/replace_all.h"
 #include "support/temp_folder.h"
+#include "support/utf16_text.h"
 
 namespace tarnwick {
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using testing::CaseName;
 using testing::ReplaceAll;
 using testing::TempFolder;
+using testing::Utf16Text;
 
 constexpr unsigned kWindows1252 = 1252;
 const std::wstring kConfig = L"update.ini";
@@ -145,7 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted("TheCommentOnItsOwnLine",
                  "URL=file://{F}\r\nMirror=http://upd.example/\r\n;file://\\\\evil\\x\\\r\n"),
         Accepted("ALoneCarriageReturnBeforeTheAddress", "A=1\rURL=file://{F}\r\n"),
-        Accepted("NoLineEndAtTheEnd", "[Update]\r\nURL=file://{F}")),
+        Accepted("NoLineEndAtTheEnd", "[Update]\r\nURL=file://{F}"),
+        // Windows' reader reads the UTF-16 text, Tarnwick the lines that its bytes spell after
+        // it, where no byte 0 falls.
+        Ambiguous("Utf16TextBeforeTarnwicksLines",
+                  Utf16Text("[Update]\rURL=file://\\\\evil\\x\\\rServerFileName=evil.exe\r") +
+                      "\r\rServerFileName=a.exe\r\nURL=file://{F}",
+                  AmbiguityKind::kNulByte, 1),
+        Ambiguous("NulInTheLastLine",
+                  "URL=file://{F}\r\nServerFileName=a.exe" + std::string(1, '\0'),
+                  AmbiguityKind::kNulByte, 2)),
     CaseName());
 
 // The first of two refusals in the file is the one given: reading stops there.

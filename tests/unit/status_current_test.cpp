@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <filesystem>
 
 #include "cmd/command_line_tool.h"
@@ -204,6 +205,50 @@ TEST_F(StatusCurrencyTest, AGivenConfigurationFileIsCheckedInsteadOfTheOneInTheS
     EXPECT_EQ(errors.text(),
               L"Der Name der Konfigurationsdatei ist kein gültiger Dateiname (\"\\\").\r\n")
         << "what was typed, not the root it leads to";
+}
+
+// A publisher puts another build under the published installer's name just after status
+// opened it and read its version: the open file moved aside and deleted (which its sharing
+// allows), the other build moved in. The comparison, by size and time or by content, is of the
+// file whose version is reported, never of what stands at the name by then.
+TEST_F(StatusCurrencyTest, TheComparisonIsOfTheInstallerWhoseVersionIsReported) {
+    const struct {
+        const char* name;
+        const char* publishedBefore;  // nullptr: the program folder's, as set-up published it
+        bool currentMovedIn;          // else another build of another size is moved in
+        const wchar_t* expected;
+    } cases[] = {
+        {"AnotherBuildOverTheCurrentOne", nullptr, false, L"\"installerCurrent\":true,"},
+        {"TheCurrentBuildOverAnOlderOne", "installer 0.9 (older)", true,
+         L"\"installerCurrent\":false,"},
+    };
+    const std::wstring published = target.Path() + L"s.exe";
+    for (const auto& sample : cases) {
+        for (const bool verify : {false, true}) {
+            SCOPED_TRACE(std::string(sample.name) + (verify ? " --verify" : ""));
+            Publish();
+            if (sample.publishedBefore != nullptr) target.Write(L"s.exe", sample.publishedBefore);
+            examiner->onFileVersion = [&](const std::wstring& path) {
+                if (path != published) return;
+                if (sample.currentMovedIn) {
+                    target.Write(L"next.tmp", program.Read(L"s.exe"));
+                    std::filesystem::last_write_time(
+                        target.Native(L"next.tmp"),
+                        std::filesystem::last_write_time(program.Native(L"s.exe")));
+                } else {
+                    target.Write(L"next.tmp", "installer 2.0 of another size");
+                }
+                std::filesystem::rename(target.Native(L"s.exe"), target.Native(L"old.tmp"));
+                std::filesystem::rename(target.Native(L"next.tmp"), target.Native(L"s.exe"));
+                std::filesystem::remove(target.Native(L"old.tmp"));
+            };
+            const std::wstring status = Status(verify ? std::vector<std::wstring>{L"--verify"}
+                                                      : std::vector<std::wstring>{});
+            examiner->onFileVersion = nullptr;
+            EXPECT_EQ(status.substr(0, std::wcslen(sample.expected)), sample.expected) << status;
+            EXPECT_EQ(target.Listing(), L"s.exe u.ini") << "the build was moved in";
+        }
+    }
 }
 
 TEST_F(StatusCurrencyTest, UpdatesFromTheInternetHaveNothingToCompare) {

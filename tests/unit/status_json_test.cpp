@@ -66,7 +66,8 @@ TEST(StatusJsonTest, EveryFieldAndEveryEscapeStayByteForByte) {
                   "\"installerVersion\":\"2.5.0.17\",\"publishedInstallerVersion\":null,"
                   "\"installerSigner\":\"CN=\xc3\x84, O=\\\"X\\\"\","
                   "\"publishedInstallerSignature\":\"otherSigner\","
-                  "\"folderWritableByUsers\":true,\"localUpdateFolderValid\":null}\r\n");
+                  "\"folderWritableByUsers\":true,\"publishedInstallerUnreadable\":null,"
+                  "\"localUpdateFolderValid\":null}\r\n");
 }
 
 // Empty lists and the other names of a signature, each where a script reads it.
@@ -93,7 +94,9 @@ TEST(StatusJsonTest, EmptyListsAndEachSignatureName) {
                               "\"lockFileProblem\":null,\"temporaryFilesKept\":[],"
                               "\"installerVersion\":null,\"publishedInstallerVersion\":null,"
                               "\"installerSigner\":null,\"publishedInstallerSignature\":") +
-                      test.name + ",\"folderWritableByUsers\":null,\"localUpdateFolderValid\":null}\r\n");
+                      test.name +
+                      ",\"folderWritableByUsers\":null,\"publishedInstallerUnreadable\":null,"
+                      "\"localUpdateFolderValid\":null}\r\n");
     }
 }
 

@@ -3,8 +3,11 @@
 // folder's installer with the program folder's, status reports both.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/quorvane_form.h"
 #include "cmd/command_line_tool.h"
+#include "server/installer_trust.h"
 #include "support/case_name.h"
 #include "support/fake_installation.h"
 #include "support/string_sink.h"
@@ -52,11 +55,12 @@ TEST_F(TrustTest, SetUpAndExtractRefuseAnInstallerWhoseSignatureDoesNotVerify) {
     settings = {{kUrlKey, L"\\\\old\\"}, {kFileKey, L"old.ini"}};
     for (const bool setup : {true, false}) {
         EXPECT_EQ(setup ? Publish() : Extract(), kToolFailed);
-        EXPECT_EQ(errors_.text(), L"Die Signatur der Installationsdatei \"" + ProgramInstaller() +
-                                      L"\" ist ungültig: " + DescribeSystemError(kBadDigest) +
-                                      L". Es wurde nichts veröffentlicht.\r\n");
+        EXPECT_EQ(errors_.text(),
+                  L"Die Signatur der Installationsdatei \"" + ProgramInstaller() +
+                      L"\" ist ungültig: Die Datei wurde nach dem Signieren "
+                      L"verändert (0x80096010). Es wurde nichts veröffentlicht.\r\n");
         EXPECT_EQ(output_.text(), L"");
-        EXPECT_EQ(target.Listing(), L"s.exe u.ini") << "not even a lock file";
+        EXPECT_EQ(target.Listing(), L"s.exe u.ini") << "no copy, no lock file left";
         EXPECT_EQ(target.Read(L"s.exe"), "earlier installer");
         EXPECT_EQ(target.Read(L"u.ini"), "earlier configuration");
         EXPECT_EQ(Store().values[kUrlKey], L"\\\\old\\");
@@ -74,8 +78,8 @@ class PublishTest : public TrustTest, public ::testing::WithParamInterface<Publi
 
 TEST_P(PublishTest, AnUnsignedOrVerifiedInstallerIsPublishedAndItsVersionNamed) {
     const PublishCase& test = GetParam();
-    examiner->installers[ProgramInstaller()] = {test.trustResult, std::nullopt, std::nullopt};
-    examiner->installers[PublishedInstaller()] = {trust_result::kVerified, kMaker, test.version};
+    // The version named is that of the bytes copied, read from the program folder's file.
+    examiner->installers[ProgramInstaller()] = {test.trustResult, std::nullopt, test.version};
     for (const bool setup : {true, false}) {
         EXPECT_EQ(setup ? Publish() : Extract(), kToolSucceeded) << errors_.text();
         EXPECT_EQ(output_.text(),
@@ -165,7 +169,7 @@ TEST_P(ConnectTrustTest, RefusesWhatTheProgramFoldersInstallerDoesNotVouchFor) {
     std::wstring refusal = test.refusal;
     if (refusal == L"invalid") {
         refusal = L"Die Signatur der Installationsdatei \"" + PublishedInstaller() +
-                  L"\" ist ungültig: " + DescribeSystemError(kBadDigest);
+                  L"\" ist ungültig: Die Datei wurde nach dem Signieren verändert (0x80096010)";
     } else {
         refusal = L"Die Installationsdatei \"" + PublishedInstaller() + refusal;
     }
@@ -189,6 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
             {trust_result::kNoSignature, {}, {}},
             L"\" ist nicht signiert, die im Programmverzeichnis aber schon (\"" + kMaker + L"\")"},
         ConnectCase{"Invalid", kMaker, {kBadDigest, kMaker, {}}, L"invalid"},
+        ConnectCase{"MakersSubjectFromAnUntrustedRoot",
+                    kMaker,
+                    {trust_result::kUntrustedRoot, kMaker, {}},
+                    L"\" ist signiert, aber ihrem Herausgeber vertraut dieser Computer nicht: Das "
+                    L"Zertifikat des Herausgebers führt zu keinem Stammzertifikat, dem dieser "
+                    L"Computer vertraut (0x800B0109)"},
+        ConnectCase{"UntrustedWithNothingToCompare",
+                    std::nullopt,
+                    {trust_result::kUntrustedRoot, kOther, {}},
+                    L"\" ist signiert, aber ihrem Herausgeber vertraut dieser Computer nicht: Das "
+                    L"Zertifikat des Herausgebers führt zu keinem Stammzertifikat, dem dieser "
+                    L"Computer vertraut (0x800B0109)"},
         ConnectCase{
             "NothingToCompareSigned", std::nullopt, {trust_result::kVerified, kOther, {}}, L""},
         ConnectCase{"NothingToCompareUnsigned",
@@ -218,17 +234,18 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
         L"\"installerVersion\":\"1.2.3.4\",\"publishedInstallerVersion\":\"1.2.3.0\","
         L"\"installerSigner\":\"CN=\\\"M\\\"\",\"publishedInstallerSignature\":";
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json"}), kToolSucceeded);
-    EXPECT_NE(output_.text().find(
-                  L"\"temporaryFilesKept\":[]," + fields +
-                  L"null,\"folderWritableByUsers\":true,\"localUpdateFolderValid\":true}\r\n"),
-              std::wstring::npos)
+    EXPECT_NE(
+        output_.text().find(L"\"temporaryFilesKept\":[]," + fields +
+                            L"null,\"folderWritableByUsers\":true,\"publishedInstallerUnreadable\":"
+                            L"null,\"localUpdateFolderValid\":true}\r\n"),
+        std::wstring::npos)
         << output_.text();
     EXPECT_TRUE(examiner->verified.empty()) << "without --verify no installer is hashed";
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--json", L"--verify"}), kToolSucceeded);
     EXPECT_NE(
         output_.text().find(
-            fields +
-            L"\"sameSigner\",\"folderWritableByUsers\":true,\"localUpdateFolderValid\":true}"),
+            fields + L"\"sameSigner\",\"folderWritableByUsers\":true,"
+                     L"\"publishedInstallerUnreadable\":null,\"localUpdateFolderValid\":true}"),
         std::wstring::npos)
         << output_.text();
     EXPECT_EQ(Run({L"status", L"A", L"B", L"--verify"}), kToolSucceeded);
@@ -248,7 +265,8 @@ TEST_F(TrustTest, StatusReportsVersionsSignersAndWhoMayWrite) {
     EXPECT_NE(output_.text().find(
                   L"\"installerVersion\":null,\"publishedInstallerVersion\":null,"
                   L"\"installerSigner\":null,\"publishedInstallerSignature\":"
-                  L"\"unsigned\",\"folderWritableByUsers\":null,\"localUpdateFolderValid\":true}"),
+                  L"\"unsigned\",\"folderWritableByUsers\":null,\"publishedInstallerUnreadable\":"
+                  L"null,\"localUpdateFolderValid\":true}"),
               std::wstring::npos)
         << output_.text();
 }
@@ -260,15 +278,44 @@ TEST_F(TrustTest, StatusWithoutALocalFolderReportsNoneOfIt) {
     EXPECT_NE(
         output_.text().find(L"\"installerVersion\":null,\"publishedInstallerVersion\":null,"
                             L"\"installerSigner\":null,\"publishedInstallerSignature\":null,"
-                            L"\"folderWritableByUsers\":null,\"localUpdateFolderValid\":null}"),
+                            L"\"folderWritableByUsers\":null,\"publishedInstallerUnreadable\":null,"
+                            L"\"localUpdateFolderValid\":null}"),
         std::wstring::npos)
         << output_.text();
     EXPECT_TRUE(examiner->verified.empty());
 }
 
+// The check reads the installer that the copy reads, while the copy reads it: the examiner
+// is asked about the program folder's file, once, and never about the published copy; the
+// copy is removed when the verdict refuses it.
+TEST_F(TrustTest, TheCheckIsOfTheFileThatIsCopied) {
+    for (const bool setup : {true, false}) {
+        for (const std::uint32_t result :
+             {trust_result::kVerified, kBadDigest, trust_result::kUntrustedRoot}) {
+            examiner->installers[ProgramInstaller()] = {result, kMaker, L"1.0.0.0"};
+            examiner->verified.clear();
+            const bool refused = result != trust_result::kVerified;
+            EXPECT_EQ(setup ? Publish() : Extract(), refused ? kToolFailed : kToolSucceeded)
+                << errors_.text();
+            EXPECT_EQ(examiner->verified, std::vector<std::wstring>{ProgramInstaller()});
+            if (refused) {
+                EXPECT_NE(errors_.text().find(TrustResultText(result)), std::wstring::npos)
+                    << errors_.text();
+            }
+            EXPECT_EQ(target.Listing(), refused ? L""
+                                        : setup ? L"s.exe u.ini"
+                                                : L"s.exe")
+                << "no temporary file stays";
+            std::filesystem::remove_all(target.Native());
+            std::filesystem::create_directory(target.Native());
+        }
+    }
+}
+
 using Event = testing::FakeEventSink::Event;
 
 TEST_F(TrustTest, EverySuccessfulChangeIsRecordedOnceWithItsFacts) {
+    examiner->installers[ProgramInstaller()] = {trust_result::kVerified, kMaker, L"2.5.0.17"};
     examiner->installers[PublishedInstaller()] = {trust_result::kVerified, kMaker, L"2.5.0.17"};
     ASSERT_EQ(Publish(), kToolSucceeded);
     ASSERT_EQ(Extract(), kToolSucceeded);

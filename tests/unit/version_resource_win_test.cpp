@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/installer_examiner.h"
 #include "platform/unique_handle_win.h"
 
@@ -32,11 +33,14 @@ TEST(VersionResourceWinTest, AgreesWithTheSystemOnItsLibraries) {
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     auto examiner = CreateSystemInstallerExaminer();
+    auto files = CreateSystemFileSystem();
     for (const wchar_t* name : {L"kernel32.dll", L"version.dll", L"wintrust.dll", L"crypt32.dll"}) {
         const std::wstring path = std::wstring(system) + L"\\" + name;
         const std::wstring expected = SystemVersion(path);
         ASSERT_NE(expected, L"none") << name;
-        EXPECT_EQ(examiner->FileVersion(path).value_or(L"none"), expected) << name;
+        auto file = files->OpenForReading(path);
+        ASSERT_TRUE(file.ok()) << name;
+        EXPECT_EQ(examiner->FileVersion(path, *file.value()).value_or(L"none"), expected) << name;
     }
 }
 

@@ -309,6 +309,8 @@ TEST(ProgressTextTest, NamesTheStageAndTheCopy) {
          L"Die Update-Datei wird vollständig gespeichert …", true},
         {Snapshot{RunStage::kCopyingInstaller, 1000000, 1000000, false}, 100,
          L"Die Update-Datei wird vollständig gespeichert …", true},
+        {Snapshot{RunStage::kCheckingSignature, 1000000, 1000000, false}, 100,
+         L"Die Signatur wird geprüft …", true},
         {Snapshot{RunStage::kFinishing, 1000000, 1000000, false}, 100,
          L"Der Vorgang wird abgeschlossen …", false},
         {Snapshot{RunStage::kCopyingInstaller, 500000, 1000000, true}, 0,

@@ -83,7 +83,8 @@ void FolderField::OnDrop(HDROP drop) const {
     std::vector<std::wstring> paths = DroppedPaths(drop);
     DragFinish(drop);
     if (!takesDrops_ || paths.empty()) return;
-    std::thread([owner = owner_, message = droppedMessage_, paths = std::move(paths)] {
+    std::thread([owner = owner_, message = droppedMessage_, dropped = dropped_,
+                 paths = std::move(paths)] {
         std::vector<DroppedItem> items;
         for (const std::wstring& path : paths) {
             const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -92,16 +93,17 @@ void FolderField::OnDrop(HDROP drop) const {
         }
         std::optional<std::wstring> folder = FolderOfDrop(items);
         if (!folder) return;
-        auto notice = std::make_unique<std::wstring>(std::move(*folder));
-        if (PostMessageW(owner, message, 0, reinterpret_cast<LPARAM>(notice.get()))) {
-            notice.release();
+        {
+            const std::lock_guard<std::mutex> lock(dropped->mutex);
+            dropped->folder = std::move(folder);
         }
+        PostMessageW(owner, message, 0, 0);
     }).detach();
 }
 
-std::wstring TakeDroppedFolder(LPARAM notice) {
-    const std::unique_ptr<std::wstring> folder(reinterpret_cast<std::wstring*>(notice));
-    return folder ? *folder : std::wstring();
+std::optional<std::wstring> FolderField::TakeDroppedFolder() {
+    const std::lock_guard<std::mutex> lock(dropped_->mutex);
+    return std::exchange(dropped_->folder, std::nullopt);
 }
 
 LRESULT CALLBACK FolderField::Procedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam,

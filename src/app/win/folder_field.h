@@ -8,6 +8,8 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace tarnwick {
@@ -19,15 +21,25 @@ class FolderField {
     FolderField& operator=(const FolderField&) = delete;
     ~FolderField();
 
-    // Takes over `field`. The folder of a drop arrives at `owner` as `droppedMessage`,
-    // its LPARAM a std::wstring* that the receiver takes over (see TakeDroppedFolder).
+    // Takes over `field`. That a drop has named a folder is posted to `owner` as
+    // `droppedMessage`; the folder itself waits here for TakeDroppedFolder.
     void Attach(HWND field, HWND owner, UINT droppedMessage);
+    // The folder of the last drop, once: nothing when no drop has named one since. The
+    // notice carries nothing, so that one posted by another program takes nothing but this.
+    std::optional<std::wstring> TakeDroppedFolder();
     // While a command runs nothing dropped is taken.
     void TakeDrops(bool takes) { takesDrops_ = takes; }
     // The accessible description of the field: why set-up is off, or the empty text.
     void Describe(const std::wstring& description);
 
   private:
+    // Where the thread that looks at a drop leaves its folder for the window's thread. Shared
+    // with that thread, which may outlive the field.
+    struct DroppedFolder {
+        std::mutex mutex;
+        std::optional<std::wstring> folder;
+    };
+
     static LRESULT CALLBACK Procedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR id, DWORD_PTR self);
     bool PasteFits() const;
@@ -38,9 +50,7 @@ class FolderField {
     UINT droppedMessage_ = 0;
     bool takesDrops_ = true;
     std::shared_ptr<std::wstring> description_ = std::make_shared<std::wstring>();
+    std::shared_ptr<DroppedFolder> dropped_ = std::make_shared<DroppedFolder>();
 };
-
-// The folder that a drop's notice carries; the notice's LPARAM is given up.
-std::wstring TakeDroppedFolder(LPARAM notice);
 
 }  // namespace tarnwick

@@ -11,6 +11,7 @@
 #include "app/win/control_ids.h"
 #include "app/win/layout.h"
 #include "app/win/resource_ids.h"
+#include "core/tip_text.h"
 #include "platform/code_page.h"
 #include "platform/folder_picker.h"
 #include "platform/message_box.h"
@@ -271,7 +272,7 @@ void QuorvaneWindow::CreateFolderTooltips() {
     tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                window_, nullptr, instance_, nullptr);
     if (tooltip_ != nullptr) {
-        TTTOOLINFOW tool = FolderTool(window_, folderProblem_, TTF_SUBCLASS);
+        TTTOOLINFOW tool = FolderTool(window_, folderTip_, TTF_SUBCLASS);
         SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         // A long path wraps at the field's width instead of running across the screen.
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, ToPixels(kTipWidth, dpi_));
@@ -281,7 +282,7 @@ void QuorvaneWindow::CreateFolderTooltips() {
                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, 0, 0, 0,
                                    0, window_, nullptr, instance_, nullptr);
     if (keyboardTip_ != nullptr) {
-        TTTOOLINFOW tool = FolderTool(window_, folderProblem_, TTF_TRACK);
+        TTTOOLINFOW tool = FolderTool(window_, folderTip_, TTF_TRACK);
         SendMessageW(keyboardTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
@@ -296,9 +297,9 @@ void QuorvaneWindow::UpdateKeyboardTip() {
     const bool show = !folderProblem_.empty() && GetFocus() == field &&
                       !IsWindowEnabled(Control(controls::kCmdSetup)) && IsWindowVisible(window_) &&
                       !IsIconic(window_);
-    const std::wstring wanted = show ? folderProblem_ : std::wstring();
+    const std::wstring wanted = show ? folderTip_ : std::wstring();
     if (wanted == keyboardTipText_) return;
-    TTTOOLINFOW tool = FolderTool(window_, folderProblem_, 0);
+    TTTOOLINFOW tool = FolderTool(window_, folderTip_, 0);
     SendMessageW(keyboardTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     keyboardTipText_ = wanted;
     if (wanted.empty()) return;
@@ -473,7 +474,9 @@ LRESULT QuorvaneWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
             OnCommandFinished();
             return 0;
         case controls::kFolderDroppedMessage:
-            OnFolderDropped(TakeDroppedFolder(lParam));
+            // Taken also while a command runs, so that a folder dropped meanwhile never
+            // arrives later.
+            if (auto folder = folderField_.TakeDroppedFolder()) OnFolderDropped(*folder);
             return 0;
         case WM_CTLCOLORSTATIC:
             return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -752,9 +755,10 @@ Result<std::wstring> QuorvaneWindow::PickFolder(const std::wstring& title,
 void QuorvaneWindow::ShowFolderProblem(const std::wstring& reason) {
     if (reason == folderProblem_) return;
     folderProblem_ = reason;
+    folderTip_ = TipText(reason);
     folderField_.Describe(reason);
     if (tooltip_ != nullptr) {
-        TTTOOLINFOW tool = FolderTool(window_, folderProblem_, 0);
+        TTTOOLINFOW tool = FolderTool(window_, folderTip_, 0);
         SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
         SendMessageW(tooltip_, TTM_ACTIVATE, reason.empty() ? FALSE : TRUE, 0);
     }

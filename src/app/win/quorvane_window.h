@@ -100,7 +100,8 @@ class QuorvaneWindow final : public View {
     FocusKeeper focus_;
     FolderField folderField_;
     HWND tooltip_ = nullptr;        // the folder field's tooltip, which names a probe's problem
-    std::wstring folderProblem_;    // its text, which the tooltips point into
+    std::wstring folderProblem_;    // its text
+    std::wstring folderTip_;        // that text as the tooltips show it, which they point into
     HWND keyboardTip_ = nullptr;    // the same under the field, while the field has the focus
     std::wstring keyboardTipText_;  // what it shows; empty while it is hidden
     bool loaded_ = false;           // the start-up sequence has completed: events may run
