@@ -127,7 +127,8 @@ TEST_F(LoadedLibrariesTest, CommandsThatMeetNoSignatureLoadNone) {
 TEST_F(LoadedLibrariesTest, RunsThatNeedThemLoadThem) {
     Prepare();
     program_.Write(kInstallerName, TestInstaller("Maker.exe"));
-    ASSERT_EQ(Setup(target_.Path()).exitCode, 0);
+    const ToolRun setup = Setup(target_.Path());
+    ASSERT_EQ(setup.exitCode, 0) << setup.errors;
     ASSERT_EQ(Reset().exitCode, 0);
     const testing::TempFolder reports;
     const struct {
