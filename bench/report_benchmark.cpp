@@ -156,6 +156,7 @@ void Compare(const wchar_t* where, const std::wstring& folder, int count) {
             L"reading): %.3f s; opening and reading each once: %.3f s; %.2f x\n",
             reading->first, reading->second, reading->first / reading->second);
     }
+    std::fflush(stdout);  // each figure as it is measured: the whole run takes a while
     RemoveFolder(folder);
 }
 

@@ -413,7 +413,10 @@ int wmain(int argc, wchar_t** argv) {
         [&] { return timeWindow(bareTimes, bench.BareWindowStart()); });
     const auto window = MedianOf(windowTimes, windowsShown);
     const auto bareWindow = MedianOf(bareTimes, windowsShown);
-    if (!window || !bareWindow) failed = true;
+    if (!window || !bareWindow) {
+        std::fprintf(stderr, "a window did not show (is there a display?)\n");
+        failed = true;
+    }
 
     bench.Warm();
     bench.EmptyTarget();

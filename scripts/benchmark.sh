@@ -34,6 +34,10 @@ esac
 installer_mib=${TARNWICK_BENCH_INSTALLER_MIB:-1024}
 config_mb=${TARNWICK_BENCH_CONFIG_MB:-100}
 scripts/install-deps.sh
+# The window's start-up is timed on a display: a virtual one where there is none.
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" "$0" "$@"
+fi
 if [ "$part" = all ]; then
     cmake --preset bench >/dev/null
     cmake --build --preset bench

@@ -55,6 +55,11 @@ const SystemLibrary& Mpr() {
     return library;
 }
 
+const SystemLibrary& Secur32() {
+    static const SystemLibrary library(L"secur32.dll");
+    return library;
+}
+
 const SystemLibrary& Wintrust() {
     static const SystemLibrary library(L"wintrust.dll");
     return library;

@@ -1,7 +1,7 @@
 // Libraries of the system folder that only some commands need (the signature check, a
-// network drive's share name), loaded when a command first calls into them instead of being
-// imported up front: a run that never checks a signature never loads them, and starts as
-// fast as a program without them.
+// network drive's share name, the user's name in a report), loaded when a command first calls into
+// them instead of being imported up front: a run that never checks a signature never loads them,
+// and starts as fast as a program without them.
 #pragma once
 
 #include <windows.h>
@@ -55,6 +55,7 @@ namespace system_libraries {
 const SystemLibrary& Crypt32();   // certificates and signed messages
 const SystemLibrary& Imagehlp();  // an image's certificate table
 const SystemLibrary& Mpr();       // the shares behind network drives
+const SystemLibrary& Secur32();   // the user's name for a report (its security providers)
 const SystemLibrary& Wintrust();  // the system's signature check
 }  // namespace system_libraries
 

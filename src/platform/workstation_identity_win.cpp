@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/system_library_win.h"
 #include "platform/workstation_identity.h"
 
 namespace tarnwick {
@@ -39,8 +40,13 @@ class SystemIdentityReader final : public IdentityReader {
             return GetComputerNameExW(ComputerNameNetBIOS, buffer, size) != FALSE;
         });
         if (!computer.ok()) return computer.error();
-        auto user = QueryName<ULONG>([](wchar_t* buffer, ULONG* size) {
-            return GetUserNameExW(NameSamCompatible, buffer, size) != FALSE;
+        // The user's name comes from the security providers, which load a dozen libraries
+        // of their own: only a run that writes a report loads them.
+        const auto getUserName =
+            TARNWICK_SYSTEM_FUNCTION(system_libraries::Secur32(), GetUserNameExW);
+        if (getUserName == nullptr) return SystemError(system_libraries::Secur32().MissingError());
+        auto user = QueryName<ULONG>([getUserName](wchar_t* buffer, ULONG* size) {
+            return getUserName(NameSamCompatible, buffer, size) != FALSE;
         });
         if (!user.ok()) return user.error();
         return WorkstationIdentity{computer.value(), user.value()};

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/utf8.h"
 #include "report/report_texts.h"
@@ -13,35 +14,41 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A first look at the bytes, event by event, before any value is built: it stops at the first
-// syntax error, at a nesting deeper than a record needs, and at a key that an object already
-// has (the library would keep only the last of them, and a reader must not see another record
-// than the one whose fields were checked).
-class ShapeCheck final : public nlohmann::json_sax<Json> {
+// Builds the record's tree in one pass over the bytes, stopping at the first syntax error, at
+// a nesting deeper than a record needs, and at a key that an object already has (the library's
+// own parser would keep only the last of them, and a reader must not see another record than
+// the one whose fields were checked).
+class RecordTree final : public nlohmann::json_sax<Json> {
   public:
     enum class Fault { kNone, kNotJson, kTooDeep, kFieldTwice };
 
     Fault fault() const { return fault_; }
     std::size_t errorPosition() const { return errorPosition_; }
     const std::string& twice() const { return twice_; }
+    const Json& root() const { return root_; }
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Enter(); }
+    bool null() override { return Place(nullptr); }
+    bool boolean(bool value) override { return Place(value); }
+    bool number_integer(number_integer_t value) override { return Place(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Place(value); }
+    bool number_float(number_float_t value, const string_t&) override { return Place(value); }
+    bool string(string_t& value) override { return Place(std::move(value)); }
+    bool binary(binary_t& value) override { return Place(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return Open(Json::value_t::object); }
     bool key(string_t& name) override {
-        if (keys_.back().insert(name).second) return true;
-        fault_ = Fault::kFieldTwice;
-        twice_ = name;
-        return false;
+        auto& object = open_.back()->get_ref<Json::object_t&>();
+        const auto [field, added] = object.emplace(std::move(name), nullptr);
+        if (!added) {
+            fault_ = Fault::kFieldTwice;
+            twice_ = field->first;
+            return false;
+        }
+        field_ = &field->second;
+        return true;
     }
-    bool end_object() override { return Leave(); }
-    bool start_array(std::size_t) override { return Enter(); }
-    bool end_array() override { return Leave(); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(Json::value_t::array); }
+    bool end_array() override { return Close(); }
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception&) override {
         fault_ = Fault::kNotJson;
@@ -50,21 +57,39 @@ class ShapeCheck final : public nlohmann::json_sax<Json> {
     }
 
   private:
-    bool Enter() {
-        if (keys_.size() == kDeepestRecord) {
+    // Where the next value goes: the root, the end of the open array, or the field whose key
+    // came last. Only the innermost open value grows, so the places of the outer ones stay.
+    Json& Slot() {
+        if (open_.empty()) return root_;
+        Json& container = *open_.back();
+        if (!container.is_array()) return *field_;
+        auto& array = container.get_ref<Json::array_t&>();
+        array.emplace_back();
+        return array.back();
+    }
+    template <typename Value>
+    bool Place(Value&& value) {
+        Slot() = Json(std::forward<Value>(value));
+        return true;
+    }
+    bool Open(Json::value_t type) {
+        if (open_.size() == kDeepestRecord) {
             fault_ = Fault::kTooDeep;
             return false;
         }
-        keys_.emplace_back();
+        Json& slot = Slot();
+        slot = Json(type);
+        open_.push_back(&slot);
         return true;
     }
-    bool Leave() {
-        keys_.pop_back();
+    bool Close() {
+        open_.pop_back();
         return true;
     }
 
-    // The keys of each open object or array (none for an array), innermost last.
-    std::vector<std::set<std::string>> keys_;
+    Json root_;
+    std::vector<Json*> open_;  // the open objects and arrays, innermost last
+    Json* field_ = nullptr;    // the value of the key read last
     Fault fault_ = Fault::kNone;
     std::size_t errorPosition_ = 0;
     std::string twice_;
@@ -186,20 +211,20 @@ class Fields {
 }  // namespace
 
 Result<Record> ParseRecord(std::string_view bytes) {
-    ShapeCheck check;
-    Json::sax_parse(bytes.begin(), bytes.end(), &check);
-    switch (check.fault()) {
-        case ShapeCheck::Fault::kNotJson:
-            return RecordError(texts::kRecordNotJsonBefore +
-                               std::to_wstring(check.errorPosition()) + texts::kRecordNotJsonAfter);
-        case ShapeCheck::Fault::kTooDeep:
+    RecordTree tree;
+    Json::sax_parse(bytes.begin(), bytes.end(), &tree);
+    switch (tree.fault()) {
+        case RecordTree::Fault::kNotJson:
+            return RecordError(texts::kRecordNotJsonBefore + std::to_wstring(tree.errorPosition()) +
+                               texts::kRecordNotJsonAfter);
+        case RecordTree::Fault::kTooDeep:
             return RecordError(texts::kRecordTooDeep);
-        case ShapeCheck::Fault::kFieldTwice:
-            return FieldError(texts::kFieldTwiceBefore, check.twice(), texts::kFieldTwiceAfter);
-        case ShapeCheck::Fault::kNone:
+        case RecordTree::Fault::kFieldTwice:
+            return FieldError(texts::kFieldTwiceBefore, tree.twice(), texts::kFieldTwiceAfter);
+        case RecordTree::Fault::kNone:
             break;
     }
-    const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const Json& json = tree.root();
     if (!json.is_object()) return RecordError(texts::kRecordNotObject);
     // The format first, as a record of another one may have other fields; then in the order
     // `status --json` writes them, so that the failure named is the first wrong field.

@@ -170,12 +170,12 @@ CommandOutcome SetUpLocalServer(const CommandContext& context) {
         return SetupFailed(NamingWhatIsMissing(context.files, *failure, {context.updateFolder}),
                            stage);
     }
-    // A configuration file that cannot be read fails the run before the folder is touched;
-    // the name that counts is the one the rewrite reads once the folder is held.
+    // A configuration file that cannot be opened fails the run before the folder is touched.
+    // It is read only once the folder is held: the installer's name that counts is the one
+    // the rewrite reads then, and a large file is read once.
     const std::wstring programConfig = context.programFolder + context.updateConfigFile;
-    auto installerName = ReadInstallerNameFrom(context.files, programConfig, context.codePage);
-    if (!installerName.ok()) {
-        return SetupFailed(NamingWhatIsMissing(context.files, installerName.error(),
+    if (auto opened = context.files.OpenForReading(programConfig); !opened.ok()) {
+        return SetupFailed(NamingWhatIsMissing(context.files, opened.error(),
                                                {programConfig, context.updateFolder}),
                            stage);
     }

@@ -1,6 +1,7 @@
-// The signature check's libraries (wintrust, crypt32, imagehlp) and the network drives'
-// (mpr) are loaded only by a run that needs them: not by --version, a usage error, reset,
-// or the commands that meet no signed installer, nor by the window's start. Watched as a
+// The signature check's libraries (wintrust, crypt32, imagehlp), the network drives' (mpr)
+// and the security providers behind a report's user name (secur32) are loaded only by a run
+// that needs them: not by --version, a usage error, reset, or the commands that meet no
+// signed installer and write no report, nor by the window's start. Watched as a
 // debugger watches, which sees every library the process maps however it comes to load it.
 #include <fstream>
 #include <iterator>
@@ -9,12 +10,13 @@
 
 #include "e2e/library_watch.h"
 #include "e2e/tool_scenario.h"
+#include "support/temp_folder.h"
 
 namespace tarnwick::e2e {
 namespace {
 
 const std::vector<std::wstring> kOnDemand = {L"wintrust.dll", L"crypt32.dll", L"imagehlp.dll",
-                                             L"mpr.dll"};
+                                             L"mpr.dll", L"secur32.dll"};
 
 // The on-demand libraries among those a run loaded.
 std::vector<std::wstring> OnDemandAmong(const WatchedRun& run) {
@@ -120,13 +122,15 @@ TEST_F(LoadedLibrariesTest, CommandsThatMeetNoSignatureLoadNone) {
 }
 
 // The same watch sees the libraries load where a run needs them: status reads the signer of
-// a signed installer, and connect checks the signature of the one published. Whether connect
-// then accepts it is for the signature tests to say.
-TEST_F(LoadedLibrariesTest, ASignedInstallerLoadsTheSignatureCheck) {
+// a signed installer, connect checks the signature of the one published, and a report names
+// its user. Whether connect then accepts the installer is for the signature tests to say.
+TEST_F(LoadedLibrariesTest, RunsThatNeedThemLoadThem) {
     Prepare();
     program_.Write(kInstallerName, TestInstaller("Maker.exe"));
-    ASSERT_EQ(Setup(target_.Path()).exitCode, 0);
+    const ToolRun setup = Setup(target_.Path());
+    ASSERT_EQ(setup.exitCode, 0) << setup.errors;
     ASSERT_EQ(Reset().exitCode, 0);
+    const testing::TempFolder reports;
     const struct {
         const char* name;
         std::vector<std::wstring> arguments;
@@ -136,6 +140,7 @@ TEST_F(LoadedLibrariesTest, ASignedInstallerLoadsTheSignatureCheck) {
          Status({L"--json", L"--config=" + target_.Path() + kConfigName}),
          {L"crypt32.dll", L"imagehlp.dll"}},
         {"connect", Connect(), {L"wintrust.dll", L"crypt32.dll", L"imagehlp.dll"}},
+        {"status --report", Status({L"--report=" + reports.Path()}), {L"secur32.dll"}},
     };
     for (const auto& test : runs) {
         const WatchedRun run = WatchTool(test.arguments);
