@@ -1,7 +1,7 @@
 // Libraries of the system folder that only some commands need (the signature check, a
-// network drive's share name, the user's name in a report), loaded when a command first calls into
-// them instead of being imported up front: a run that never checks a signature never loads them,
-// and starts as fast as a program without them.
+// network drive's share name, the user's name in a report), loaded when a command first calls
+// into them instead of being imported up front: a run that does not need one never loads it,
+// and starts as fast as a program without it.
 #pragma once
 
 #include <windows.h>
