@@ -62,8 +62,11 @@ inline std::optional<std::size_t> PeakMemoryOfRun(std::wstring command, DWORD fl
     return peak;
 }
 
-inline bool SystemCopy(const std::wstring& source, const std::wstring& target) {
-    return RunToEnd(L"cmd /c copy /y \"" + source + L"\" \"" + target + L"\" >nul");
+// `flags` start cmd as the program it is measured against is started: under Wine a console
+// program started with CREATE_NO_WINDOW waits about 0.1 s for a console of its own, where one
+// that shares the benchmark's console does not.
+inline bool SystemCopy(const std::wstring& source, const std::wstring& target, DWORD flags = 0) {
+    return RunToEnd(L"cmd /c copy /y \"" + source + L"\" \"" + target + L"\" >nul", flags);
 }
 
 // Settings that the benchmarked commands may write and nobody reads.

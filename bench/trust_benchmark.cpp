@@ -241,10 +241,10 @@ class Bench {
     }
     void RestoreSettings() const { bench::Register(published_); }
 
-    // "cmd /c copy" of the program folder's file `name` into the target, and its flush: the
-    // work extract and set-up do besides their checks.
+    // "cmd /c copy" of the program folder's file `name` into the target, started as TarnwickCmd
+    // is, and its flush: the work extract and set-up do besides their checks.
     bool CopyThenFlush(const wchar_t* name) const {
-        const bool copied = bench::SystemCopy(program_ + name, target_ + name);
+        const bool copied = bench::SystemCopy(program_ + name, target_ + name, CREATE_NO_WINDOW);
         bench::FlushToMedium(target_ + name);
         return copied;
     }

@@ -7,7 +7,7 @@ namespace tarnwick {
 void BackgroundFlush::Written(std::uint64_t total) {
     if (total - startedAt_ < every_) return;
     if (!finished_.load(std::memory_order_acquire)) return;
-    WaitForRunning();
+    Wait();
     if (failure_ != ERROR_SUCCESS) return;
     startedAt_ = total;
     finished_.store(false, std::memory_order_relaxed);
@@ -23,13 +23,13 @@ void BackgroundFlush::Written(std::uint64_t total) {
 }
 
 Status BackgroundFlush::Finish() {
-    WaitForRunning();
+    Wait();
     if (failure_ != ERROR_SUCCESS) return SystemError(failure_);
     if (!FlushFileBuffers(file_)) return SystemError(GetLastError());
     return std::nullopt;
 }
 
-void BackgroundFlush::WaitForRunning() {
+void BackgroundFlush::Wait() {
     if (flusher_.joinable()) flusher_.join();
 }
 

@@ -21,7 +21,7 @@ class BackgroundFlush {
     BackgroundFlush(const BackgroundFlush&) = delete;
     BackgroundFlush& operator=(const BackgroundFlush&) = delete;
     // Waits for a flush still running.
-    ~BackgroundFlush() { WaitForRunning(); }
+    ~BackgroundFlush() { Wait(); }
 
     // Tells how many bytes have been written in all. Starts a flush when `every` more have
     // been written since the last one started; never waits for one still running.
@@ -31,9 +31,10 @@ class BackgroundFlush {
     // reports a failed write to the medium only once, to whichever flush comes first.
     Status Finish();
 
-  private:
-    void WaitForRunning();
+    // Waits for a flush still running, so that the file can be closed.
+    void Wait();
 
+  private:
     const HANDLE file_;
     const std::uint64_t every_;
     std::uint64_t startedAt_ = 0;

@@ -40,9 +40,17 @@ Result<FileFacts> Win32InputFile::Facts() {
 
 namespace {
 
+// How much of a file being written goes to the medium at a time while the rest is written.
+// Small enough that the last part, which is waited for, is short; large enough that a file
+// on the network is flushed in few requests.
+constexpr std::uint64_t kFlushEvery = 16u << 20;
+
+// Puts what it writes on the medium as it goes (BackgroundFlush), so that Flush waits only
+// for the last part of a large file.
 class Win32OutputFile final : public OutputFile {
   public:
-    explicit Win32OutputFile(UniqueFile file) : file_(std::move(file)) {}
+    explicit Win32OutputFile(UniqueFile file)
+        : file_(std::move(file)), flush_(file_.get(), kFlushEvery) {}
 
     Status Write(std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -53,23 +61,25 @@ class Win32OutputFile final : public OutputFile {
                 return LastError();
             }
             bytes.remove_prefix(written);
+            written_ += written;
         }
+        flush_.Written(written_);
         return std::nullopt;
     }
 
-    Status Flush() override {
-        if (!FlushFileBuffers(file_.get())) return LastError();
-        return std::nullopt;
-    }
+    Status Flush() override { return flush_.Finish(); }
 
     Status Close() override {
         if (!file_) return std::nullopt;
+        flush_.Wait();
         if (!CloseHandle(file_.release())) return LastError();
         return std::nullopt;
     }
 
   private:
     UniqueFile file_;
+    BackgroundFlush flush_;  // after file_: gone, and its flush waited for, before file_ closes
+    std::uint64_t written_ = 0;
 };
 
 // Folders, devices and links are no files that Tarnwick may replace or copy.
@@ -267,8 +277,6 @@ class Win32FolderLock final : public FolderLock {
 // Large enough that a copy over the network moves data in few requests, small enough to
 // report progress and notice a cancel several times a second on a slow link.
 constexpr DWORD kCopyChunk = 1 << 20;
-// How much of a copy goes to the medium at a time while the next part is copied.
-constexpr std::uint64_t kFlushEvery = 64u << 20;
 
 Status CopyContents(HANDLE source, HANDLE target, const CopyProgress& progress,
                     BackgroundFlush& flush) {

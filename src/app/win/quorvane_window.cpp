@@ -261,14 +261,15 @@ void QuorvaneWindow::CreateControls() {
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_,
                         nullptr);
     }
-    CreateFolderTooltips();
     PlaceControls();
 }
 
-// Two tooltips on the folder field, silent until a probe names a problem with the folder:
+// Two tooltips on the folder field, made when a probe first names a problem with the folder:
 // one for the mouse, and one under the field for the keyboard, shown while the field has the
-// focus (see UpdateKeyboardTip).
+// focus (see UpdateKeyboardTip). Most starts never need them, and making them before the
+// window shows would delay it.
 void QuorvaneWindow::CreateFolderTooltips() {
+    tooltipsMade_ = true;
     tooltip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                window_, nullptr, instance_, nullptr);
     if (tooltip_ != nullptr) {
@@ -757,6 +758,7 @@ void QuorvaneWindow::ShowFolderProblem(const std::wstring& reason) {
     folderProblem_ = reason;
     folderTip_ = TipText(reason);
     folderField_.Describe(reason);
+    if (!reason.empty() && !tooltipsMade_) CreateFolderTooltips();
     if (tooltip_ != nullptr) {
         TTTOOLINFOW tool = FolderTool(window_, folderTip_, 0);
         SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

@@ -104,6 +104,7 @@ class QuorvaneWindow final : public View {
     std::wstring folderTip_;        // that text as the tooltips show it, which they point into
     HWND keyboardTip_ = nullptr;    // the same under the field, while the field has the focus
     std::wstring keyboardTipText_;  // what it shows; empty while it is hidden
+    bool tooltipsMade_ = false;     // CreateFolderTooltips has run (made both, or what it could)
     bool loaded_ = false;           // the start-up sequence has completed: events may run
     bool failed_ = false;           // an unexpected error is being reported
     int exitCode_ = 0;
