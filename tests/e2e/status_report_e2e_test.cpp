@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "e2e/shares.h"
+#include "e2e/tarnwick_process.h"
 #include "e2e/tool_scenario.h"
 #include "e2e/unix_side.h"
 #include "platform/error.h"
@@ -192,9 +193,9 @@ TEST_F(StatusReportTest, TwoPairsWriteAtOnce) {
                                           std::vector<std::wstring>{L"status", maker_, kApplication,
                                                                     L"--report=" + reports.Path()});
         ASSERT_TRUE(first->Started());
-        // Its names are read before anything is written.
-        for (int attempt = 0; attempt < 1200 && !writing(); ++attempt) Sleep(50);
-        ASSERT_TRUE(writing());
+        // Its names are read before anything is written. Seen once is enough: a listing made
+        // while the temporary file takes its final name can show neither name.
+        ASSERT_TRUE(Eventually(writing, 1200));
     }
     const ComputerNamed computer(L"PC-ZWEI");
     const ToolRun second = Report(reports.Path());
