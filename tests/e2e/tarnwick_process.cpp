@@ -201,7 +201,11 @@ HWND TarnwickProcess::WaitForProgressWindow() const {
 
 MessageBoxContent TarnwickProcess::ReadMessageBox(HWND box) const {
     MessageBoxContent content;
-    content.title = WindowText(box);
+    // The box may be on the screen a moment before its caption is set.
+    Eventually([&] {
+        content.title = WindowText(box);
+        return !content.title.empty();
+    });
     for (HWND child : Children(box)) {
         if (ClassName(child) != L"Static") continue;
         const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
