@@ -112,6 +112,19 @@ UniqueFont CreateMessageFont(UINT dpi) {
     }
 }
 
+// Where a control stands at `dpi`, in pixels of the client area; a label sized to its text
+// is as large as the text in the font selected into `measuring`.
+RECT ControlBox(const ControlLayout& layout, HDC measuring, UINT dpi) {
+    const int left = ToPixels(layout.left, dpi);
+    const int top = ToPixels(layout.top, dpi);
+    SIZE size{ToPixels(layout.width, dpi), ToPixels(layout.height, dpi)};
+    if (layout.sizeToText) {
+        GetTextExtentPoint32W(measuring, layout.caption, static_cast<int>(wcslen(layout.caption)),
+                              &size);
+    }
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
 struct ControlClass {
     const wchar_t* className;
     DWORD style;
@@ -253,15 +266,22 @@ bool QuorvaneWindow::Create() {
                            CW_USEDEFAULT, nullptr, nullptr, instance_, this) != nullptr;
 }
 
+// Each control is made where it stands, in its font: the window shows only after this, and
+// under Wine moving a control afterwards costs about a third of what making it costs.
 void QuorvaneWindow::CreateControls() {
+    UniqueFont font = CreateMessageFont(dpi_);
+    const FontContext context(window_, font.get());
     for (const ControlLayout& layout : kLayout) {
         const ControlClass controlClass = ClassOf(layout.kind);
-        CreateWindowExW(controlClass.extendedStyle, controlClass.className, layout.caption,
-                        WS_CHILD | WS_VISIBLE | controlClass.style, 0, 0, 0, 0, window_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), instance_,
-                        nullptr);
+        const RECT box = ControlBox(layout, context.get(), dpi_);
+        HWND control = CreateWindowExW(
+            controlClass.extendedStyle, controlClass.className, layout.caption,
+            WS_CHILD | WS_VISIBLE | controlClass.style, box.left, box.top, box.right - box.left,
+            box.bottom - box.top, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
+            instance_, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     }
-    PlaceControls();
+    font_ = std::move(font);
 }
 
 // Two tooltips on the folder field, made when a probe first names a problem with the folder:
@@ -334,21 +354,13 @@ void QuorvaneWindow::PlaceKeyboardTip() {
 void QuorvaneWindow::PlaceControls() {
     // The controls take the new font before the old one is deleted.
     UniqueFont font = CreateMessageFont(dpi_);
+    const FontContext context(window_, font.get());
     for (const ControlLayout& layout : kLayout) {
         HWND control = Control(layout.id);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-        int width = ToPixels(layout.width, dpi_);
-        int height = ToPixels(layout.height, dpi_);
-        if (layout.sizeToText) {
-            const FontContext context(control, font.get());
-            SIZE size{};
-            GetTextExtentPoint32W(context.get(), layout.caption,
-                                  static_cast<int>(wcslen(layout.caption)), &size);
-            width = size.cx;
-            height = size.cy;
-        }
-        SetWindowPos(control, nullptr, ToPixels(layout.left, dpi_), ToPixels(layout.top, dpi_),
-                     width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT box = ControlBox(layout, context.get(), dpi_);
+        SetWindowPos(control, nullptr, box.left, box.top, box.right - box.left,
+                     box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     font_ = std::move(font);
     InvalidateRect(window_, nullptr, TRUE);
