@@ -167,19 +167,18 @@ std::optional<std::wstring> FolderForOthers(const Services& services, const std:
 CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& errors,
                           const ToolSignals& signals) {
     const auto interrupted = signals.interrupted ? signals.interrupted : [] { return false; };
-    std::optional<ConsoleProgress> progress;
-    if (errors.IsConsole()) progress.emplace(errors, signals.clock);
+    ConsoleProgress progress(errors, signals.clock);
     context.progress = [&progress, interrupted](std::uint64_t copied, std::uint64_t total) {
-        if (progress) progress->Show(copied, total);
+        progress.Show(copied, total);
         return !interrupted();
     };
     // Ctrl+C, a closed console, a log-off or shut-down also stop the run between its steps.
     // A copy that waits for the check of its signature says so once, where the progress shows.
     bool checkingShown = false;
     context.enterStage = [&progress, &errors, &checkingShown, interrupted](RunStage stage) {
-        if (stage == RunStage::kCheckingSignature && progress && !checkingShown) {
+        if (stage == RunStage::kCheckingSignature && !checkingShown && progress.IsOnConsole()) {
             checkingShown = true;
-            progress->Finish();
+            progress.Finish();
             errors.Write(texts::kCheckingSignature + std::wstring(kLineEnd));
         }
         return !interrupted();
@@ -193,7 +192,7 @@ CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& e
         wait.sleep = signals.sleep;
         wait.announce = [&errors, &progress, limit, before, middle,
                          after](const std::wstring& what) {
-            if (progress) progress->Finish();
+            progress.Finish();
             errors.Write(before + what + middle + std::to_wstring(limit.count()) + after +
                          kLineEnd);
         };
@@ -208,7 +207,7 @@ CommandOutcome RunWriting(const Call& call, CommandContext& context, TextSink& e
     context.inUseWaiting.interval = std::chrono::milliseconds(500);
     CommandOutcome outcome =
         Is(call, kSetup) ? SetUpLocalServer(context) : ExtractInstaller(context);
-    if (progress) progress->Finish();
+    progress.Finish();
     return outcome;
 }
 

@@ -24,13 +24,18 @@ ConsoleProgress::ConsoleProgress(TextSink& sink, Clock now)
 
 void ConsoleProgress::Show(std::uint64_t copied, std::uint64_t total) {
     const auto elapsed = now_() - start_;
-    if (elapsed < kQuietTime || total == 0) return;
+    if (elapsed < kQuietTime || total == 0 || !IsOnConsole()) return;
     const int percent = static_cast<int>(copied * 100 / total);
     if (percent == shownPercent_) return;
     shownPercent_ = percent;
     const double seconds = std::chrono::duration<double>(elapsed).count();
     sink_.Write(ProgressLine(percent, static_cast<double>(copied) / 1e6 / seconds));
     lineOpen_ = true;
+}
+
+bool ConsoleProgress::IsOnConsole() {
+    if (!onConsole_) onConsole_ = sink_.IsConsole();
+    return *onConsole_;
 }
 
 void ConsoleProgress::Finish() {

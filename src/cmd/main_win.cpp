@@ -16,10 +16,10 @@ int wmain(int argc, wchar_t** argv) {
     const ConsoleInterrupt interrupt;
     const std::vector<std::wstring> arguments(argv + 1, argv + argc);
     const auto files = CreateSystemFileSystem();
-    const auto output = StandardOutput();
-    const auto errors = StandardError();
+    const StandardStreams streams = OpenStandardStreams();
     return RunCommandLineTool(arguments,
                               Services{CreateSystemRegistryReader, CreateRegistrySettingsStore,
                                        *files, AnsiCodePage(), ExecutableFolder()},
-                              *output, *errors, ToolSignals{ConsoleInterrupt::Requested, {}});
+                              *streams.output, *streams.errors,
+                              ToolSignals{ConsoleInterrupt::Requested, {}});
 }

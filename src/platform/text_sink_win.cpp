@@ -1,6 +1,14 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/text_sink.h"
 #include "platform/utf8.h"
@@ -8,64 +16,158 @@
 namespace tarnwick {
 namespace {
 
+bool WriteToConsole(HANDLE stream, std::wstring_view text) {
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!WriteConsoleW(stream, text.data(), static_cast<DWORD>(text.size()), &written,
+                           nullptr) ||
+            written == 0) {
+            return false;
+        }
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+bool WriteToFile(HANDLE stream, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(stream, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool WriteToStream(HANDLE stream, std::wstring_view text) {
+    const std::wstring clean = utf8::WithoutLoneSurrogates(text);
+    DWORD mode = 0;
+    if (GetConsoleMode(stream, &mode)) return WriteToConsole(stream, clean);
+    return WriteToFile(stream, utf8::Encode(clean).value_or(std::string()));
+}
+
+// Writes the text of both standard streams on a thread of its own, in the order it was given,
+// so that a run's work never waits for its console: under Wine the first use of a console
+// waits until the console's host process has started (about 40 ms, as long as the rewrite of
+// a large configuration file), and on any console a selection in its window holds every write
+// until it ends.
+class StreamWriter {
+  public:
+    StreamWriter() = default;
+    StreamWriter(const StreamWriter&) = delete;
+    StreamWriter& operator=(const StreamWriter&) = delete;
+
+    // Writes what is still queued, then ends the thread.
+    ~StreamWriter() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        queued_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Queue(HANDLE stream, std::wstring_view text) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!Started()) {
+                // No thread to spare: the text is written at once, as it would be anyway.
+                if (!WriteToStream(stream, text)) failed_.push_back(stream);
+                return;
+            }
+            pieces_.push_back({stream, std::wstring(text)});
+        }
+        queued_.notify_one();
+    }
+
+    // Waits until every piece queued so far is written; false when one for `stream` could not
+    // be written whole.
+    bool WaitUntilWritten(HANDLE stream) {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [this] { return pieces_.empty() && !writing_; });
+        return std::find(failed_.begin(), failed_.end(), stream) == failed_.end();
+    }
+
+  private:
+    struct Piece {
+        HANDLE stream;
+        std::wstring text;
+    };
+
+    // Called with the mutex held.
+    bool Started() {
+        if (thread_.joinable()) return true;
+        try {
+            thread_ = std::thread([this] { WriteQueued(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    void WriteQueued() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            queued_.wait(lock, [this] { return stopping_ || !pieces_.empty(); });
+            if (pieces_.empty()) return;
+            const Piece piece = std::move(pieces_.front());
+            pieces_.pop_front();
+            writing_ = true;
+            lock.unlock();
+            const bool whole = WriteToStream(piece.stream, piece.text);
+            lock.lock();
+            writing_ = false;
+            if (!whole) failed_.push_back(piece.stream);
+            if (pieces_.empty()) written_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable written_;
+    std::deque<Piece> pieces_;
+    std::vector<HANDLE> failed_;  // the streams that a piece could not be written whole to
+    bool writing_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 class StandardHandleSink final : public TextSink {
   public:
-    explicit StandardHandleSink(DWORD which) : handle_(GetStdHandle(which)) {}
+    StandardHandleSink(DWORD which, std::shared_ptr<StreamWriter> writer)
+        : stream_(GetStdHandle(which)), writer_(std::move(writer)) {}
 
+    // Asks the console itself, which under Wine waits until its host has started.
     bool IsConsole() const override {
         DWORD mode = 0;
-        return GetConsoleMode(handle_, &mode) != FALSE;
+        return GetConsoleMode(stream_, &mode) != FALSE;
     }
 
   protected:
     // A program started without this stream has nowhere to write to; that is no failure.
     bool WriteWhole(std::wstring_view text) override {
-        if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE || text.empty()) return true;
-        const std::wstring clean = utf8::WithoutLoneSurrogates(text);
-        DWORD mode = 0;
-        if (GetConsoleMode(handle_, &mode)) return WriteToConsole(clean);
-        const std::string bytes = utf8::Encode(clean).value_or(std::string());
-        return WriteToFile(bytes);
+        if (!HasStream() || text.empty()) return true;
+        writer_->Queue(stream_, text);
+        return true;
     }
+
+    bool WaitUntilWritten() override { return !HasStream() || writer_->WaitUntilWritten(stream_); }
 
   private:
-    bool WriteToConsole(std::wstring_view text) {
-        while (!text.empty()) {
-            DWORD written = 0;
-            if (!WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written,
-                               nullptr) ||
-                written == 0) {
-                return false;
-            }
-            text.remove_prefix(written);
-        }
-        return true;
-    }
+    bool HasStream() const { return stream_ != nullptr && stream_ != INVALID_HANDLE_VALUE; }
 
-    bool WriteToFile(std::string_view bytes) {
-        while (!bytes.empty()) {
-            DWORD written = 0;
-            if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                           nullptr) ||
-                written == 0) {
-                return false;
-            }
-            bytes.remove_prefix(written);
-        }
-        return true;
-    }
-
-    HANDLE handle_;
+    HANDLE stream_;
+    std::shared_ptr<StreamWriter> writer_;
 };
 
 }  // namespace
 
-std::unique_ptr<TextSink> StandardOutput() {
-    return std::make_unique<StandardHandleSink>(STD_OUTPUT_HANDLE);
-}
-
-std::unique_ptr<TextSink> StandardError() {
-    return std::make_unique<StandardHandleSink>(STD_ERROR_HANDLE);
+StandardStreams OpenStandardStreams() {
+    const auto writer = std::make_shared<StreamWriter>();
+    return {std::make_unique<StandardHandleSink>(STD_OUTPUT_HANDLE, writer),
+            std::make_unique<StandardHandleSink>(STD_ERROR_HANDLE, writer)};
 }
 
 }  // namespace tarnwick

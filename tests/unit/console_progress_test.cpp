@@ -1,4 +1,5 @@
-// The progress line on a console: quiet for short copies, then one line overwritten in place.
+// The progress line on a console: quiet for short copies, then one line overwritten in place;
+// nothing on a stream that is no console.
 #include <gtest/gtest.h>
 
 #include "cmd/console_progress.h"
@@ -10,7 +11,12 @@ using std::chrono::milliseconds;
 
 class ConsoleSink final : public TextSink {
   public:
-    bool IsConsole() const override { return true; }
+    bool IsConsole() const override {
+        ++asked;
+        return console;
+    }
+    bool console = true;
+    mutable int asked = 0;  // asking a real console can wait for it
     std::wstring text;
 
   protected:
@@ -37,6 +43,7 @@ TEST_F(ConsoleProgressTest, ACopyOfLessThanASecondShowsNothing) {
     progress.Show(1000, 1000);
     progress.Finish();
     EXPECT_EQ(sink_.text, L"");
+    EXPECT_EQ(sink_.asked, 0);
 }
 
 TEST_F(ConsoleProgressTest, ALongCopyOverwritesOneLineAndEndsIt) {
@@ -48,6 +55,17 @@ TEST_F(ConsoleProgressTest, ALongCopyOverwritesOneLineAndEndsIt) {
     progress.Show(200'000'000, 200'000'000);
     progress.Finish();
     EXPECT_EQ(sink_.text, L"\r  25 %  (25,0 MB/s)   \r 100 %  (50,0 MB/s)   \r\n");
+}
+
+TEST_F(ConsoleProgressTest, ALongCopyIntoAFileOrPipeShowsNothing) {
+    sink_.console = false;
+    ConsoleProgress progress = Progress();
+    now_ += milliseconds(2000);
+    progress.Show(50'000'000, 200'000'000);
+    progress.Show(100'000'000, 200'000'000);
+    progress.Finish();
+    EXPECT_EQ(sink_.text, L"");
+    EXPECT_EQ(sink_.asked, 1);
 }
 
 }  // namespace
