@@ -125,6 +125,19 @@ RECT ControlBox(const ControlLayout& layout, HDC measuring, UINT dpi) {
     return RECT{left, top, left + size.cx, top + size.cy};
 }
 
+// The main window's frame at `dpi`, centred in the work area.
+RECT CentredFrame(DWORD style, DWORD extendedStyle, UINT dpi) {
+    RECT frame{0, 0, ToPixels(kClientWidth, dpi), ToPixels(kClientHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const int left = workArea.left + (workArea.right - workArea.left - width) / 2;
+    const int top = workArea.top + (workArea.bottom - workArea.top - height) / 2;
+    return RECT{left, top, left + width, top + height};
+}
+
 struct ControlClass {
     const wchar_t* className;
     DWORD style;
@@ -260,10 +273,14 @@ bool QuorvaneWindow::Create() {
     if (!RegisterClassExW(&windowClass)) return false;
     // Hidden until the start-up sequence has passed: a failed start shows no window. An
     // ordinary sizable window; its layout is fixed, so resizing or maximising it moves none
-    // of the controls.
-    return CreateWindowExW(WS_EX_CONTROLPARENT, controls::kWindowClass, texts::kWindowCaption,
-                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, instance_, this) != nullptr;
+    // of the controls. It is made where it shows, at the DPI that the system starts windows
+    // with; ShowCentred moves it only where its monitor has another.
+    constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+    constexpr DWORD kExtendedStyle = WS_EX_CONTROLPARENT;
+    const RECT frame = CentredFrame(kStyle, kExtendedStyle, GetDpiForSystem());
+    return CreateWindowExW(kExtendedStyle, controls::kWindowClass, texts::kWindowCaption, kStyle,
+                           frame.left, frame.top, frame.right - frame.left,
+                           frame.bottom - frame.top, nullptr, nullptr, instance_, this) != nullptr;
 }
 
 // Each control is made where it stands, in its font: the window shows only after this, and
@@ -367,17 +384,15 @@ void QuorvaneWindow::PlaceControls() {
 }
 
 void QuorvaneWindow::ShowCentred() {
-    RECT frame{0, 0, ToPixels(kClientWidth, dpi_), ToPixels(kClientHeight, dpi_)};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
     const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-    AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi_);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    RECT workArea{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    const int left = workArea.left + (workArea.right - workArea.left - width) / 2;
-    const int top = workArea.top + (workArea.bottom - workArea.top - height) / 2;
-    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT frame = CentredFrame(style, extendedStyle, dpi_);
+    RECT made{};
+    GetWindowRect(window_, &made);
+    if (!EqualRect(&frame, &made)) {
+        SetWindowPos(window_, nullptr, frame.left, frame.top, frame.right - frame.left,
+                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ShowWindow(window_, SW_SHOWNORMAL);
     SetForegroundWindow(window_);
     SetFocus(Control(controls::kTxtUpdateFolder));
