@@ -69,15 +69,21 @@ class StreamWriter {
         if (thread_.joinable()) thread_.join();
     }
 
+    // Waits while much is still to be written, so that a long report to a slow console is not
+    // held in memory whole.
     void Queue(HANDLE stream, std::wstring_view text) {
         {
-            const std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             if (!Started()) {
                 // No thread to spare: the text is written at once, as it would be anyway.
                 if (!WriteToStream(stream, text)) failed_.push_back(stream);
                 return;
             }
+            written_.wait(lock, [this, &text] {
+                return queuedLength_ == 0 || queuedLength_ + text.size() <= kMostQueued;
+            });
             pieces_.push_back({stream, std::wstring(text)});
+            queuedLength_ += text.size();
         }
         queued_.notify_one();
     }
@@ -86,11 +92,13 @@ class StreamWriter {
     // be written whole.
     bool WaitUntilWritten(HANDLE stream) {
         std::unique_lock lock(mutex_);
-        written_.wait(lock, [this] { return pieces_.empty() && !writing_; });
+        written_.wait(lock, [this] { return queuedLength_ == 0; });
         return std::find(failed_.begin(), failed_.end(), stream) == failed_.end();
     }
 
   private:
+    static constexpr std::size_t kMostQueued = 64 * 1024;  // characters
+
     struct Piece {
         HANDLE stream;
         std::wstring text;
@@ -114,13 +122,12 @@ class StreamWriter {
             if (pieces_.empty()) return;
             const Piece piece = std::move(pieces_.front());
             pieces_.pop_front();
-            writing_ = true;
             lock.unlock();
             const bool whole = WriteToStream(piece.stream, piece.text);
             lock.lock();
-            writing_ = false;
+            queuedLength_ -= piece.text.size();
             if (!whole) failed_.push_back(piece.stream);
-            if (pieces_.empty()) written_.notify_all();
+            written_.notify_all();
         }
     }
 
@@ -128,8 +135,8 @@ class StreamWriter {
     std::condition_variable queued_;
     std::condition_variable written_;
     std::deque<Piece> pieces_;
-    std::vector<HANDLE> failed_;  // the streams that a piece could not be written whole to
-    bool writing_ = false;
+    std::vector<HANDLE> failed_;    // the streams that a piece could not be written whole to
+    std::size_t queuedLength_ = 0;  // of the pieces not yet written, also the one being written
     bool stopping_ = false;
     std::thread thread_;
 };

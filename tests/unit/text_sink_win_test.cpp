@@ -59,6 +59,11 @@ TEST_F(StandardStreamsTest, BothStreamsArriveWholeAndInTheOrderGiven) {
         }
         streams.output->Write(std::wstring(1, static_cast<wchar_t>(0xD800)) + L"!");
         expected += "\xEF\xBF\xBD!";
+        // More than is ever held back at once: it waits for the rest, then goes whole.
+        streams.errors->Write(std::wstring(300'000, L'x'));
+        expected += std::string(300'000, 'x');
+        streams.output->Write(L"Ende");
+        expected += "Ende";
         EXPECT_FALSE(streams.output->HasFailed());
         EXPECT_FALSE(streams.errors->HasFailed());
         // Written by the time HasFailed answers, not only when the streams close.
