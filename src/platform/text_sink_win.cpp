@@ -50,42 +50,45 @@ bool WriteToStream(HANDLE stream, std::wstring_view text) {
 
 // Writes the text of both standard streams on a thread of its own, in the order it was given,
 // so that a run's work never waits for its console: under Wine the first use of a console
-// waits until the console's host process has started (about 40 ms, as long as the rewrite of
-// a large configuration file), and on any console a selection in its window holds every write
-// until it ends.
+// waits until the console's host process has started (about 40 ms, as long as set-up takes to
+// rewrite a 100 MB configuration file), and on any console a selection in its window holds
+// every write until it ends. The thread ends whenever everything is written and starts again
+// with the next text: under Wine each thread holds more than 1 MiB while it lives, which would
+// add to the most memory a copy and its signature check need at once.
 class StreamWriter {
   public:
     StreamWriter() = default;
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
 
-    // Writes what is still queued, then ends the thread.
+    // Waits until everything is written.
     ~StreamWriter() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        queued_.notify_one();
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [this] { return queuedLength_ == 0; });
+        lock.unlock();
         if (thread_.joinable()) thread_.join();
     }
 
     // Waits while much is still to be written, so that a long report to a slow console is not
     // held in memory whole.
     void Queue(HANDLE stream, std::wstring_view text) {
-        {
-            std::unique_lock lock(mutex_);
-            if (!Started()) {
-                // No thread to spare: the text is written at once, as it would be anyway.
-                if (!WriteToStream(stream, text)) failed_.push_back(stream);
-                return;
-            }
-            written_.wait(lock, [this, &text] {
-                return queuedLength_ == 0 || queuedLength_ + text.size() <= kMostQueued;
-            });
-            pieces_.push_back({stream, std::wstring(text)});
-            queuedLength_ += text.size();
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [this, &text] {
+            return queuedLength_ == 0 || queuedLength_ + text.size() <= kMostQueued;
+        });
+        pieces_.push_back({stream, std::wstring(text)});
+        queuedLength_ += text.size();
+        if (writing_) return;
+        // A thread that has written everything has let go of the lock for good: it has ended,
+        // or is about to.
+        if (thread_.joinable()) thread_.join();
+        try {
+            thread_ = std::thread([this] { WriteQueued(); });
+            writing_ = true;
+        } catch (const std::system_error&) {
+            // No thread to spare: the text is written at once, as it would be anyway.
+            WriteFront(lock);
         }
-        queued_.notify_one();
     }
 
     // Waits until every piece queued so far is written; false when one for `stream` could not
@@ -104,40 +107,30 @@ class StreamWriter {
         std::wstring text;
     };
 
-    // Called with the mutex held.
-    bool Started() {
-        if (thread_.joinable()) return true;
-        try {
-            thread_ = std::thread([this] { WriteQueued(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-        return true;
-    }
-
     void WriteQueued() {
         std::unique_lock lock(mutex_);
-        for (;;) {
-            queued_.wait(lock, [this] { return stopping_ || !pieces_.empty(); });
-            if (pieces_.empty()) return;
-            const Piece piece = std::move(pieces_.front());
-            pieces_.pop_front();
-            lock.unlock();
-            const bool whole = WriteToStream(piece.stream, piece.text);
-            lock.lock();
-            queuedLength_ -= piece.text.size();
-            if (!whole) failed_.push_back(piece.stream);
-            written_.notify_all();
-        }
+        while (!pieces_.empty()) WriteFront(lock);
+        writing_ = false;
+    }
+
+    // Writes the first piece with `lock` let go meanwhile.
+    void WriteFront(std::unique_lock<std::mutex>& lock) {
+        const Piece piece = std::move(pieces_.front());
+        pieces_.pop_front();
+        lock.unlock();
+        const bool whole = WriteToStream(piece.stream, piece.text);
+        lock.lock();
+        queuedLength_ -= piece.text.size();
+        if (!whole) failed_.push_back(piece.stream);
+        written_.notify_all();
     }
 
     std::mutex mutex_;
-    std::condition_variable queued_;
     std::condition_variable written_;
     std::deque<Piece> pieces_;
     std::vector<HANDLE> failed_;    // the streams that a piece could not be written whole to
     std::size_t queuedLength_ = 0;  // of the pieces not yet written, also the one being written
-    bool stopping_ = false;
+    bool writing_ = false;          // whether the thread is running and will write what is queued
     std::thread thread_;
 };
 
