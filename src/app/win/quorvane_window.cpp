@@ -186,10 +186,13 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
         return exitCode_;
     }
     // A finished probe posts its notice; the window takes the result in the message loop.
-    services.createProbeRunner = [window = window_] {
-        return CreateBackgroundProbeRunner(CreateSystemFileSystem(), [window] {
-            PostMessageW(window, controls::kProbeFinishedMessage, 0, 0);
-        });
+    // Probes start once the window shows.
+    services.createProbeRunner = [this] {
+        auto runner = std::make_unique<HeldProbeRunner>(CreateBackgroundProbeRunner(
+            CreateSystemFileSystem(),
+            [window = window_] { PostMessageW(window, controls::kProbeFinishedMessage, 0, 0); }));
+        heldProbes_ = runner.get();
+        return runner;
     };
     services.createCommandRunner = [window = window_] {
         return CreateBackgroundCommandRunner(
@@ -212,6 +215,7 @@ int QuorvaneWindow::Run(std::wstring argumentText, Services services) {
     loaded_ = true;
     ShowCentred();
     startLock.Release();
+    if (heldProbes_ != nullptr) heldProbes_->Release();
     return RunMessageLoop();
 }
 

@@ -15,6 +15,7 @@
 #include "app/win/folder_field.h"
 #include "app/win/keyboard_focus.h"
 #include "app/win/progress_window.h"
+#include "core/held_probe_runner.h"
 #include "platform/unique_handle_win.h"
 
 namespace tarnwick {
@@ -94,6 +95,7 @@ class QuorvaneWindow final : public View {
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     UniqueFont font_;
     std::unique_ptr<frmQuorvane> form_;
+    HeldProbeRunner* heldProbes_ = nullptr;  // the form's, held until the window shows
     std::unique_ptr<ProgressWindow> progress_;
     bool busy_ = false;  // a command runs: the window takes no input
     BusyControls busyControls_;
