@@ -125,12 +125,16 @@ RECT ControlBox(const ControlLayout& layout, HDC measuring, UINT dpi) {
     return RECT{left, top, left + size.cx, top + size.cy};
 }
 
-// The main window's frame at `dpi`, centred in the work area.
-RECT CentredFrame(DWORD style, DWORD extendedStyle, UINT dpi) {
+// The size of the main window's frame around the layout's client area at `dpi`.
+SIZE FrameSize(DWORD style, DWORD extendedStyle, UINT dpi) {
     RECT frame{0, 0, ToPixels(kClientWidth, dpi), ToPixels(kClientHeight, dpi)};
     AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The main window's frame at `dpi`, centred in the work area.
+RECT CentredFrame(DWORD style, DWORD extendedStyle, UINT dpi) {
+    const auto [width, height] = FrameSize(style, extendedStyle, dpi);
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     const int left = workArea.left + (workArea.right - workArea.left - width) / 2;
@@ -615,11 +619,10 @@ void QuorvaneWindow::OnSize(WPARAM kind) {
 // The window cannot be made so small that its controls leave the view; larger, the controls
 // stay where they are.
 void QuorvaneWindow::OnGetMinMaxInfo(MINMAXINFO& limits) const {
-    RECT frame{0, 0, ToPixels(kClientWidth, dpi_), ToPixels(kClientHeight, dpi_)};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
     const DWORD extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
-    AdjustWindowRectExForDpi(&frame, style, FALSE, extendedStyle, dpi_);
-    limits.ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+    const auto [width, height] = FrameSize(style, extendedStyle, dpi_);
+    limits.ptMinTrackSize = POINT{width, height};
 }
 
 // The form decides: a running command is cancelled, a message of one is answered first.
